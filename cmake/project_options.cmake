@@ -1,0 +1,16 @@
+# Compiler flags shared by every target of the project.
+add_library(project_options INTERFACE)
+target_compile_options(project_options INTERFACE -Wall -Wextra)
+if(MINECASTLE_WERROR)
+  target_compile_options(project_options INTERFACE -Werror)
+endif()
+target_include_directories(project_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(MINECASTLE_SANITIZE)
+  set(_san -fsanitize=${MINECASTLE_SANITIZE} -fno-omit-frame-pointer)
+  if(MINECASTLE_SANITIZE MATCHES "undefined")
+    list(APPEND _san -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${_san})
+  add_link_options(${_san})
+endif()
