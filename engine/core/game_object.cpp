@@ -1,0 +1,362 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+namespace {
+Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+Quaternion FromToRotation(Vector3 from, Vector3 to) {
+    Vector3 a = from.normalized();
+    Vector3 b = to.normalized();
+    float dot = Vector3::Dot(a, b);
+    if (dot > 0.999999f) return Quaternion::identity();
+    if (dot < -0.999999f) {
+        // Opposite: turn half way round the up axis (or the forward axis when along up).
+        Vector3 axis = std::fabs(a.y) < 0.99f ? Vector3::up() : Vector3::forward();
+        return Quaternion::AngleAxis(180.0f, axis);
+    }
+    Vector3 c = Vector3::Cross(a, b);
+    Quaternion q{c.x, c.y, c.z, 1.0f + dot};
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+Vector3 ReadVec3(const nlohmann::json& j, Vector3 def) {
+    if (!j.is_array() || j.size() < 2) return def;
+    return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+}
+}  // namespace
+
+// ---- Transform -------------------------------------------------------------------------------------
+
+const std::string& Transform::name() const {
+    return owner_->name();
+}
+
+Transform* Transform::parent() const {
+    return owner_->parent_ ? owner_->parent_->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+    const GameObject* g = owner_;
+    while (g->parent_)
+        g = g->parent_;
+    return g->transform();
+}
+
+int Transform::childCount() const {
+    return static_cast<int>(owner_->children_.size());
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return owner_->children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const GameObject* current = owner_;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name() == part) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return current == owner_ ? nullptr : current->transform();
+}
+
+std::string Transform::Path() const {
+    std::string path = owner_->name();
+    for (const GameObject* g = owner_->parent_; g; g = g->parent_)
+        path = g->name() + "/" + path;
+    return path;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    if (!ancestor) return false;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+namespace {
+// The list an object sits in: its parent's children or its scene's roots.
+std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject* go, Scene* scene) {
+    if (go->parent()) return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&go->parent()->children());
+    if (!scene) return nullptr;
+    return const_cast<std::vector<std::unique_ptr<GameObject>>*>(&scene->roots());
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+    auto* list = SiblingList(owner_, owner_->scene_);
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].get() == owner_) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto* list = SiblingList(owner_, owner_->scene_);
+    if (!list) return;
+    int from = GetSiblingIndex();
+    int last = static_cast<int>(list->size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (index == from) return;
+    auto owned = std::move((*list)[static_cast<size_t>(from)]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* go = owner_;
+    GameObject* target = newParent ? newParent->owner_ : nullptr;
+    if (target == go->parent_) {
+        if (target || go->scene_) return;
+    }
+    if (newParent && newParent->IsChildOf(this)) {
+        Debug::LogError("Cannot make \"" + go->name() + "\" a child of its own descendant");
+        return;
+    }
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    go->SetParentInternal(target, -1);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+        localScale_ = SafeDivide(ws, ps);
+    }
+    OnParentChanged();
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    Transform* par = parent();
+    return par ? par->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Transform* par = parent();
+    Vector3 p = par ? par->InverseTransformPoint(world) : world;
+    return SafeDivide(localRotation_.Inverse() * (p - localPosition_), localScale_);
+}
+
+Vector3 Transform::position() const {
+    Transform* par = parent();
+    return par ? par->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 p) {
+    Transform* par = parent();
+    SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
+}
+
+Quaternion Transform::rotation() const {
+    Transform* par = parent();
+    return par ? par->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    Transform* par = parent();
+    localRotation_ = par ? par->rotation().Inverse() * q : q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Transform* par = parent();
+    return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetRight(Vector3 dir) {
+    SetRotation(FromToRotation(Vector3::right(), dir));
+}
+
+void Transform::WriteFields(nlohmann::json& out) const {
+    out["position"] = {localPosition_.x, localPosition_.y, localPosition_.z};
+    out["rotation"] = {localRotation_.x, localRotation_.y, localRotation_.z, localRotation_.w};
+    out["scale"] = {localScale_.x, localScale_.y, localScale_.z};
+}
+
+void Transform::ReadFields(const nlohmann::json& in) {
+    if (!in.is_object()) return;
+    if (in.contains("position")) localPosition_ = ReadVec3(in["position"], localPosition_);
+    if (in.contains("rotation")) {
+        const auto& r = in["rotation"];
+        if (r.is_array() && r.size() == 4) {
+            localRotation_ = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+        } else {
+            localRotation_ = Quaternion::Euler(ReadVec3(r, Vector3::zero()));
+        }
+    }
+    if (in.contains("scale")) localScale_ = ReadVec3(in["scale"], localScale_);
+}
+
+// ---- GameObject ------------------------------------------------------------------------------------
+
+GameObject::GameObject(std::string name)
+    : name_(std::move(name)), transform_(std::make_unique<Transform>(this)) {}
+
+GameObject::~GameObject() {
+    // Children first, then components; the transform last (handles to it answer null from here on).
+    children_.clear();
+    components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    auto& rt = Runtime::Current();
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        go->parent_ = p;
+        go->scene_ = p->scene_;
+        p->children_.push_back(std::move(owned));
+    } else {
+        rt.AttachRoot(rt.sceneForNewRoots(), std::move(owned));
+    }
+    go->activeInHierarchy_ = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
+    return go;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    auto& rt = Runtime::Current();
+    bool rooted = !nameOrPath.empty() && nameOrPath.front() == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
+    size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        std::string_view rest = nameOrPath.substr(slash + 1);
+        for (const auto& scene : rt.scenes()) {
+            for (const auto& r : scene->roots()) {
+                if (r->name() != rootName) continue;
+                Transform* t = r->transform()->Find(rest);
+                if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+            }
+        }
+        return nullptr;
+    }
+    std::vector<const GameObject*> stack;
+    for (const auto& scene : rt.scenes()) {
+        for (auto it = scene->roots().rbegin(); it != scene->roots().rend(); ++it)
+            stack.push_back(it->get());
+        while (!stack.empty()) {
+            const GameObject* g = stack.back();
+            stack.pop_back();
+            if (!g->activeInHierarchy_) continue;
+            if (g->name_ == nameOrPath && (!rooted || !g->parent_)) return const_cast<GameObject*>(g);
+            for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it)
+                stack.push_back(it->get());
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    bool was = activeInHierarchy_;
+    UpdateActiveInHierarchy();
+    auto& rt = Runtime::Current();
+    if (!was && activeInHierarchy_) rt.Activate(this);
+    if (was && !activeInHierarchy_) rt.Deactivate(this);
+}
+
+void GameObject::UpdateActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (const auto& child : children_)
+        child->UpdateActiveInHierarchy();
+}
+
+void GameObject::SetParentInternal(GameObject* parent, int index) {
+    auto& rt = Runtime::Current();
+    std::unique_ptr<GameObject> owned;
+    if (parent_) {
+        auto& kids = parent_->children_;
+        auto it = std::find_if(kids.begin(), kids.end(), [this](const auto& p) { return p.get() == this; });
+        owned = std::move(*it);
+        kids.erase(it);
+    } else {
+        owned = rt.DetachRoot(this);
+    }
+    if (!owned) return;
+    Scene* oldScene = scene_;
+    bool was = activeInHierarchy_;
+    if (parent) {
+        parent_ = parent;
+        std::vector<GameObject*> stack{this};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->scene_ = parent->scene_;
+            for (const auto& c : g->children_)
+                stack.push_back(c.get());
+        }
+        auto& kids = parent->children_;
+        if (index < 0 || index >= static_cast<int>(kids.size())) {
+            kids.push_back(std::move(owned));
+        } else {
+            kids.insert(kids.begin() + index, std::move(owned));
+        }
+    } else {
+        parent_ = nullptr;
+        rt.AttachRoot(oldScene ? oldScene : rt.sceneForNewRoots(), std::move(owned));
+    }
+    UpdateActiveInHierarchy();
+    if (!was && activeInHierarchy_) rt.Activate(this);
+    if (was && !activeInHierarchy_) rt.Deactivate(this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    auto& rt = Runtime::Current();
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    rt.RegisterComponent(raw);
+    if (activeInHierarchy_ && !rt.Constructing()) {
+        Handle<Component> h(raw);
+        rt.Wake(raw);
+        if (h && raw->enabled_ && activeInHierarchy_) rt.EnableComponent(raw);
+    }
+}
+
+void GameObject::DestroyNow() {
+    Runtime::Current().DestroyGameObject(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+// Scene objects: a name, active flags, a layer and tag, a transform, ordered children and components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// Position, rotation and scale relative to the parent, and the hierarchy around the object.
+// Lives and dies with its object; a Handle<Transform> knows when it is gone.
+class Transform : public Object {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform() override = default;
+
+    GameObject* gameObject() const { return owner_; }
+    const std::string& name() const override;
+
+    // Hierarchy.
+    Transform* parent() const;
+    Transform* root() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    // A descendant by name or by path "a/b/c", inactive ones included; null when there is none.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    // "a/b/c" from the root of the hierarchy.
+    std::string Path() const;
+
+    // Local values.
+    Vector3 localPosition() const { return localPosition_; }
+    virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+    // World values (through the parent chain; no skew).
+    Vector3 position() const;
+    void SetPosition(Vector3 p);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    // Turns the object so that its right axis points along `dir` (in the x-y plane, like 2D sprites).
+    void SetRight(Vector3 dir);
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+
+    // Template form of the transform (kind-specific fields included).
+    virtual const char* KindName() const { return "Transform"; }
+    virtual void WriteFields(nlohmann::json& out) const;
+    virtual void ReadFields(const nlohmann::json& in);
+    // Called after the parent changed (rect transforms recompute against the new parent).
+    virtual void OnParentChanged() {}
+
+protected:
+    void CopyLocalFrom(const Transform& other) {
+        localPosition_ = other.localPosition_;
+        localRotation_ = other.localRotation_;
+        localScale_ = other.localScale_;
+    }
+    friend class GameObject;
+
+private:
+    GameObject* owner_;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_ = Vector3::one();
+};
+
+class GameObject final : public Object {
+public:
+    // A new active object at the root of the active scene, or under `parent`.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // The first active object with that name in the loaded scenes; a path "a/b" starts at a root.
+    static GameObject* Find(std::string_view nameOrPath);
+
+    ~GameObject() override;
+
+    const std::string& name() const override { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    Scene* scene() const { return scene_; }
+
+    Transform* transform() const { return transform_.get(); }
+    // Swaps the transform for another kind (for example a rect transform), keeping the local values.
+    template <class T>
+    T* ReplaceTransform() {
+        if (auto* t = dynamic_cast<T*>(transform_.get())) return t;
+        auto next = std::make_unique<T>(this);
+        next->CopyLocalFrom(*transform_);
+        T* raw = next.get();
+        transform_ = std::move(next);
+        return raw;
+    }
+
+    // Components.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : children_) {
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parent_) {
+            if (auto* t = g->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Hierarchy (mirrored by Transform).
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+
+private:
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    void SetParentInternal(GameObject* parent, int index);
+    void UpdateActiveInHierarchy();
+    void DestroyNow() override;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (const auto& child : children_)
+            child->template CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    int layer_ = 0;
+    std::string tag_ = "Untagged";
+    std::unique_ptr<Transform> transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    Scene* scene_ = nullptr;
+
+    friend class Transform;
+    friend class Runtime;
+    friend class Scene;
+};
+
+}  // namespace engine

@@ -1,0 +1,437 @@
+// The type registry: names of the game's types mapped to factories, fields and text-callable methods.
+// Templates are built through it, live objects are cloned through it, and the game's run-time type
+// look-ups (create by name, enumerate types, call a method with text arguments) go through it.
+//
+//   ENGINE_REGISTRATION(Toast) {
+//       engine::TypeRegistry::Get().Component<Toast>("Toast").Base<BaseUI>().Field("tip", &Toast::tip);
+//   }
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/exception.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+class Asset;
+
+// Resolves references while a template is applied.
+class ReadContext {
+public:
+    ReadContext(std::string source, GameObject* root) : source_(std::move(source)), root_(root) {}
+    const std::string& source() const { return source_; }
+    GameObject* root() const { return root_; }
+    // Objects outside the template, referenced by index from a clone.
+    std::vector<Handle<Object>>& externals() { return externals_; }
+    // {"ref": "a/b"} or {"ref": "#/0/1"}: an object of the template; null (with an error) when missing.
+    GameObject* ResolveObject(const Json& ref);
+    Object* ResolveExternal(const Json& ref);
+    Asset* LoadAsset(const std::type_info& type, std::string_view path);
+    void Error(const std::string& message);
+
+private:
+    std::string source_;
+    GameObject* root_;
+    std::vector<Handle<Object>> externals_;
+};
+
+// Turns references into template form while a live object is copied.
+class WriteContext {
+public:
+    explicit WriteContext(const GameObject* root) : root_(root) {}
+    const GameObject* root() const { return root_; }
+    Json WriteReference(const Object* target);
+    std::vector<Handle<Object>>& externals() { return externals_; }
+
+private:
+    const GameObject* root_;
+    std::vector<Handle<Object>> externals_;
+};
+
+// How one C++ type is read from and written to template fields. The primary template serves records
+// registered with their fields; the specialisations below serve values, lists, maps and references.
+template <class T, class = void>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // readable kind, for tools and error texts
+    std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
+    std::function<Json(const void* object, WriteContext& ctx)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    int parameterCount = 0;
+    bool isStatic = false;
+    std::vector<std::string> tags;  // attribute-like marks (for example "Command")
+    // Calls with text arguments; target is null for static methods.
+    std::function<void(void* target, const std::vector<std::string>& args)> invoke;
+};
+
+enum class TypeKind { Component, Asset, Record };
+
+class TypeInfo {
+public:
+    std::string name;      // "SkillManager"
+    std::string fullName;  // "Skill.SkillManager"
+    std::type_index type = typeid(void);
+    TypeKind kind = TypeKind::Record;
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> newComponent;
+    std::function<std::unique_ptr<Object>()> newAsset;
+    std::function<std::shared_ptr<void>()> newRecord;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    // Own fields and the base's, base first; a later field of the same name hides an earlier one.
+    const FieldInfo* FindField(std::string_view field) const;
+    std::vector<const FieldInfo*> AllFields() const;
+    const MethodInfo* FindMethod(std::string_view method) const;
+    bool IsA(const TypeInfo* other) const;
+};
+
+class TypeRegistry;
+
+template <class T>
+class TypeBuilder {
+public:
+    TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
+
+    template <class B>
+    TypeBuilder& Base();
+
+    template <class M, class Owner>
+    TypeBuilder& Field(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::Name();
+        f.read = [member](void* o, const Json& v, ReadContext& ctx) {
+            FieldCodec<M>::Read(static_cast<T*>(o)->*member, v, ctx);
+        };
+        f.write = [member](const void* o, WriteContext& ctx) {
+            return FieldCodec<M>::Write(static_cast<const T*>(o)->*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field kept behind a getter and setter.
+    template <class M>
+    TypeBuilder& Property(std::string name, std::function<M(const T&)> get, std::function<void(T&, M)> set) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<M>::Name();
+        f.read = [set](void* o, const Json& v, ReadContext& ctx) {
+            M value{};
+            FieldCodec<M>::Read(value, v, ctx);
+            set(*static_cast<T*>(o), std::move(value));
+        };
+        f.write = [get](const void* o, WriteContext& ctx) {
+            return FieldCodec<M>::Write(get(*static_cast<const T*>(o)), ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A method callable with text arguments.
+    TypeBuilder& Method(std::string name, int parameterCount,
+                        std::function<void(T&, const std::vector<std::string>&)> call,
+                        std::vector<std::string> tags = {}) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.parameterCount = parameterCount;
+        m.tags = std::move(tags);
+        m.invoke = [call](void* target, const std::vector<std::string>& args) {
+            call(*static_cast<T*>(target), args);
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    TypeBuilder& StaticMethod(std::string name, int parameterCount,
+                              std::function<void(const std::vector<std::string>&)> call,
+                              std::vector<std::string> tags = {}) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.parameterCount = parameterCount;
+        m.isStatic = true;
+        m.tags = std::move(tags);
+        m.invoke = [call](void*, const std::vector<std::string>& args) { call(args); };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    const TypeInfo& info() const { return info_; }
+
+private:
+    TypeRegistry& registry_;
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    template <class T>
+    TypeBuilder<T> Component(std::string fullName) {
+        static_assert(std::is_base_of_v<engine::Component, T>);
+        TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Component);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info.newComponent = [] { return std::unique_ptr<engine::Component>(new T()); };
+        }
+        return TypeBuilder<T>(*this, info);
+    }
+    template <class T>
+    TypeBuilder<T> AssetType(std::string fullName) {
+        TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Asset);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info.newAsset = [] { return std::unique_ptr<Object>(new T()); };
+        }
+        return TypeBuilder<T>(*this, info);
+    }
+    template <class T>
+    TypeBuilder<T> Record(std::string fullName) {
+        TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Record);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info.newRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+        }
+        return TypeBuilder<T>(*this, info);
+    }
+
+    // By full name, else by short name (the last registered of that name).
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* FindIgnoreCase(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* Find() const {
+        return Find(std::type_index(typeid(T)));
+    }
+    // In registration order.
+    const std::vector<const TypeInfo*>& All() const { return order_; }
+
+private:
+    TypeInfo& Add(std::type_index type, std::string fullName, TypeKind kind);
+
+    std::map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+    std::map<std::string, const TypeInfo*, std::less<>> byName_;
+    std::vector<const TypeInfo*> order_;
+};
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = registry_.template Find<B>();
+    if (!info_.base) throw Exception("base type registered after " + info_.fullName);
+    return *this;
+}
+
+// The registered name of a type, or its demangled C++ name with "::" written as ".".
+std::string TypeNameOf(const std::type_info& type, bool full = true);
+
+// Applies template fields to an object of a registered type, reporting unknown fields.
+void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadContext& ctx);
+Json WriteFields(const TypeInfo& info, const void* object, WriteContext& ctx);
+
+// Any other class: a record registered with its fields.
+template <class T, class>
+struct FieldCodec {
+    static std::string Name() { return TypeNameOf(typeid(T)); }
+    static void Read(T& out, const Json& v, ReadContext& ctx) {
+        const TypeInfo* info = TypeRegistry::Get().Find<T>();
+        if (!info) throw Exception("type " + TypeNameOf(typeid(T)) + " is not registered");
+        ApplyFields(*info, &out, v, ctx);
+    }
+    static Json Write(const T& v, WriteContext& ctx) {
+        const TypeInfo* info = TypeRegistry::Get().Find<T>();
+        if (!info) throw Exception("type " + TypeNameOf(typeid(T)) + " is not registered");
+        return WriteFields(*info, &v, ctx);
+    }
+};
+
+// ---- codecs ---------------------------------------------------------------------------------------
+
+namespace detail {
+[[noreturn]] void CodecError(const std::string& what, const Json& value);
+float JsonFloat(const Json& v);
+}  // namespace detail
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static const char* Name() { return std::is_integral_v<T> ? "int" : "float"; }
+    static void Read(T& out, const Json& v, ReadContext&) {
+        if (!v.is_number()) detail::CodecError("a number", v);
+        out = v.get<T>();
+    }
+    static Json Write(const T& v, WriteContext&) { return v; }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static const char* Name() { return "bool"; }
+    static void Read(bool& out, const Json& v, ReadContext&) {
+        if (v.is_boolean()) {
+            out = v.get<bool>();
+        } else if (v.is_number()) {
+            out = v.get<double>() != 0;
+        } else {
+            detail::CodecError("a bool", v);
+        }
+    }
+    static Json Write(const bool& v, WriteContext&) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* Name() { return "string"; }
+    static void Read(std::string& out, const Json& v, ReadContext&) {
+        if (!v.is_string()) detail::CodecError("a string", v);
+        out = v.get<std::string>();
+    }
+    static Json Write(const std::string& v, WriteContext&) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static const char* Name() { return "enum"; }
+    static void Read(T& out, const Json& v, ReadContext&) {
+        if (!v.is_number_integer()) detail::CodecError("an enumeration value", v);
+        out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+    }
+    static Json Write(const T& v, WriteContext&) { return static_cast<std::underlying_type_t<T>>(v); }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static const char* Name() { return "Vector2"; }
+    static void Read(Vector2& out, const Json& v, ReadContext&);
+    static Json Write(const Vector2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static const char* Name() { return "Vector3"; }
+    static void Read(Vector3& out, const Json& v, ReadContext&);
+    static Json Write(const Vector3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct FieldCodec<Vector4> {
+    static const char* Name() { return "Vector4"; }
+    static void Read(Vector4& out, const Json& v, ReadContext&);
+    static Json Write(const Vector4& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct FieldCodec<Vector2Int> {
+    static const char* Name() { return "Vector2Int"; }
+    static void Read(Vector2Int& out, const Json& v, ReadContext&);
+    static Json Write(const Vector2Int& v, WriteContext&) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Quaternion> {
+    static const char* Name() { return "Quaternion"; }
+    // [x, y, z] Euler degrees or [x, y, z, w].
+    static void Read(Quaternion& out, const Json& v, ReadContext&);
+    static Json Write(const Quaternion& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+template <>
+struct FieldCodec<Color> {
+    static const char* Name() { return "Color"; }
+    // [r, g, b] / [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+    static void Read(Color& out, const Json& v, ReadContext&);
+    static Json Write(const Color& v, WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+};
+template <>
+struct FieldCodec<Rect> {
+    static const char* Name() { return "Rect"; }
+    static void Read(Rect& out, const Json& v, ReadContext&);
+    static Json Write(const Rect& v, WriteContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string Name() { return std::string("list of ") + FieldCodec<T>::Name(); }
+    static void Read(std::vector<T>& out, const Json& v, ReadContext& ctx) {
+        if (!v.is_array()) detail::CodecError("a list", v);
+        out.clear();
+        out.reserve(v.size());
+        for (const auto& e : v) {
+            T item{};
+            FieldCodec<T>::Read(item, e, ctx);
+            out.push_back(std::move(item));
+        }
+    }
+    static Json Write(const std::vector<T>& v, WriteContext& ctx) {
+        Json a = Json::array();
+        for (const auto& e : v)
+            a.push_back(FieldCodec<T>::Write(e, ctx));
+        return a;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static const char* Name() { return "map"; }
+    static void Read(std::map<std::string, T>& out, const Json& v, ReadContext& ctx) {
+        if (!v.is_object()) detail::CodecError("an object", v);
+        out.clear();
+        for (auto it = v.begin(); it != v.end(); ++it)
+            FieldCodec<T>::Read(out[it.key()], it.value(), ctx);
+    }
+    static Json Write(const std::map<std::string, T>& v, WriteContext& ctx) {
+        Json o = Json::object();
+        for (const auto& [k, e] : v)
+            o[k] = FieldCodec<T>::Write(e, ctx);
+        return o;
+    }
+};
+
+namespace detail {
+Object* ResolveReference(const Json& v, ReadContext& ctx, const std::type_info& wanted,
+                         const std::function<Object*(Object*)>& cast);
+}  // namespace detail
+
+// References: objects of the template ({"ref": path, "component": type}), outside objects of a clone
+// ({"ext": n}), or resources ({"res": path}).
+template <class T>
+struct FieldCodec<Handle<T>> {
+    static const char* Name() { return "reference"; }
+    static void Read(Handle<T>& out, const Json& v, ReadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        Object* o = detail::ResolveReference(v, ctx, typeid(T), [](Object* candidate) -> Object* {
+            return dynamic_cast<T*>(candidate) ? candidate : nullptr;
+        });
+        out = o ? static_cast<T*>(dynamic_cast<T*>(o)) : nullptr;
+    }
+    static Json Write(const Handle<T>& v, WriteContext& ctx) { return ctx.WriteReference(v.get()); }
+};
+
+}  // namespace engine
+
+#define ENGINE_REGISTRATION_CAT2(a, b) a##b
+#define ENGINE_REGISTRATION_CAT(a, b) ENGINE_REGISTRATION_CAT2(a, b)
+// Runs the block when the library loads (one block per name and file).
+#define ENGINE_REGISTRATION(tag)                                                   \
+    static void ENGINE_REGISTRATION_CAT(engine_register_, tag)();                  \
+    namespace {                                                                    \
+    [[maybe_unused]] const bool ENGINE_REGISTRATION_CAT(engine_registered_, tag) = \
+        (ENGINE_REGISTRATION_CAT(engine_register_, tag)(), true);                  \
+    }                                                                              \
+    static void ENGINE_REGISTRATION_CAT(engine_register_, tag)()

@@ -1,0 +1,287 @@
+// The engine instance: scenes, the component lists, clocks and the frame loop.
+//
+// One Step(dt) runs, in this order:
+//   1. clocks                (frame count, game and real time)
+//   2. input                 (messages from other threads, queued input events, Phase::Input hooks)
+//   3. timers                (Invoke / InvokeRepeating, delayed destroys, Phase::Timers hooks)
+//   4. physics               (Phase::Physics hooks)
+//   5. per-frame hooks       (pending Start, then Update in component creation order, Phase::Update hooks)
+//   6. coroutines
+//   7. animation and tweens  (Phase::Animation hooks)
+//   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
+//   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks, deferred destroy,
+//                             scene loads, preference flush)
+// The same order runs headless and in the window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/coroutine/coroutine.h"
+
+namespace engine {
+
+class Resources;
+class Input;
+class WallClock;
+class PlayerPrefs;
+
+enum class Phase { Input, Timers, Physics, Update, Animation, LateUpdate, EndOfFrame };
+
+struct RuntimeOptions {
+    // Resources are read from `assets`, with `overlay` (when set) laid over it.
+    std::filesystem::path assets = MINECASTLE_ASSETS_DIR;
+    std::filesystem::path overlay;
+    // The application's persistent data folder (save file, preferences, logs).
+    std::filesystem::path dataDir;
+    std::string productName = "minecastle";
+    std::string identifier = "com.minecastle.game";
+    uint32_t seed = 0;
+    // Logical screen size in pixels (portrait phone).
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    // Null: the real local clock.
+    std::shared_ptr<WallClock> wallClock;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime; there is one at a time.
+    static Runtime& Current();
+    static bool Exists();
+
+    // One frame of `dt` seconds of real time.
+    void Step(double dt);
+    // Application quit: the quit hooks run, the flag is set; the driver stops stepping.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+    // Pause and resume, delivered to the pause hooks of every active component.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // Runs the quit hooks, destroys every scene and stops coroutines (the destructor does it too).
+    void Shutdown();
+
+    // Hooks of later modules at fixed places of the frame; ids start at 1.
+    int AddPhaseHook(Phase phase, std::function<void()> hook);
+    void RemovePhaseHook(int id);
+
+    // Work handed to the game thread from any thread; runs in the next frame's input step.
+    void Post(std::function<void()> work);
+
+    // Clocks.
+    uint64_t frameCount() const { return frame_; }
+    double time() const { return time_; }
+    double deltaTime() const { return deltaTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    double realtimeSinceStartup() const { return unscaledTime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    WallClock& wallClock() const { return *wallClock_; }
+
+    // Services.
+    Resources& resources() const { return *resources_; }
+    Input& input() const { return *input_; }
+    PlayerPrefs& prefs() const { return *prefs_; }
+    CoroutineScheduler& coroutines() { return coroutines_; }
+    const RuntimeOptions& options() const { return options_; }
+
+    // Application settings, recorded.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int sleepTimeout() const { return sleepTimeout_; }
+    void SetSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+
+    // Scenes.
+    Scene* activeScene() const { return activeScene_; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+    // Look-ups over the loaded scenes, in component creation order; "inactive" means the object is off
+    // (a disabled component on an active object is found).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (!c || c->IsPendingDestroy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) {
+                if (includeInactive || c->gameObject()->activeInHierarchy()) return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_) {
+            if (!c || c->IsPendingDestroy()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) {
+                if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
+            }
+        }
+        return out;
+    }
+    size_t componentCount() const { return liveComponents_; }
+
+    // While a tree is built (templates, scenes) no creation hook runs; the end wakes the whole tree.
+    bool Constructing() const { return constructing_ > 0; }
+    void BeginConstruct() { ++constructing_; }
+    void EndConstruct(GameObject* root);
+
+    // Calls a hook of a component, reporting an escaping error on the log stream.
+    template <class F>
+    void Guard(const Component* c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (...) {
+            ReportHookError(c, hook, std::current_exception());
+        }
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Object;
+    friend class SceneManager;
+
+    struct Invocation {
+        int id;
+        Handle<Component> owner;
+        const Component* ownerRaw;
+        std::function<void()> action;
+        double due;
+        double period;  // < 0: once
+    };
+    struct DelayedDestroy {
+        Handle<Object> target;
+        double due;
+    };
+    struct PhaseHook {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+    struct PendingLoad {
+        std::string name;
+        LoadSceneMode mode;
+    };
+
+    // Object model, called by GameObject and Component.
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void AttachRoot(Scene* scene, std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> DetachRoot(GameObject* go);
+    void Activate(GameObject* go);    // wakes and enables a subtree that became active
+    void Deactivate(GameObject* go);  // disables a subtree that stopped being active
+    void Wake(Component* c);
+    void EnableComponent(Component* c);
+    void DisableComponent(Component* c);
+    void QueueDestroy(Object* o, float delay);
+    void DestroyImmediate(Object* o);
+    void DestroyGameObject(GameObject* go);
+    void DestroyComponent(Component* c);
+
+    // Scenes.
+    Scene* CreateScene(std::string name);
+    Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode);
+    void UnloadScene(Scene* scene);
+    Scene* dontDestroyScene();
+    Scene* sceneForNewRoots();
+
+    // Frame parts.
+    void RunPhase(Phase phase);
+    void RunInvocations();
+    void FlushStarts();
+    void RunUpdates(bool late);
+    void ProcessDestroyQueue();
+    void ProcessSceneLoads();
+    void Compact();
+    void ReportHookError(const Component* c, const char* hook, std::exception_ptr error);
+    void ForEachActiveComponent(const std::function<void(Component*)>& fn);
+
+    RuntimeOptions options_;
+    std::shared_ptr<WallClock> wallClock_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<PlayerPrefs> prefs_;
+    CoroutineScheduler coroutines_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* buildingScene_ = nullptr;
+    std::vector<Component*> components_;  // creation order; null where removed
+    size_t liveComponents_ = 0;
+    size_t holes_ = 0;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Object>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Invocation> invocations_;
+    std::vector<PhaseHook> phaseHooks_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    int nextInvokeId_ = 1;
+    int nextHookId_ = 1;
+    int constructing_ = 0;
+    int iterating_ = 0;
+
+    uint64_t frame_ = 0;
+    double time_ = 0;
+    double deltaTime_ = 0;
+    double unscaledTime_ = 0;
+    double unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+    bool shutDown_ = false;
+    int targetFrameRate_ = -1;
+    int screenWidth_ = 720;
+    int screenHeight_ = 1280;
+    int sleepTimeout_ = -2;  // the system setting
+};
+
+// Clock values of the live runtime, in single precision where game code keeps them so.
+struct Time {
+    static float time() { return static_cast<float>(Runtime::Current().time()); }
+    static double timeAsDouble() { return Runtime::Current().time(); }
+    static float deltaTime() { return static_cast<float>(Runtime::Current().deltaTime()); }
+    static float unscaledTime() { return static_cast<float>(Runtime::Current().unscaledTime()); }
+    static float unscaledDeltaTime() { return static_cast<float>(Runtime::Current().unscaledDeltaTime()); }
+    static float realtimeSinceStartup() {
+        return static_cast<float>(Runtime::Current().realtimeSinceStartup());
+    }
+    static float timeScale() { return Runtime::Current().timeScale(); }
+    static void SetTimeScale(float s) { Runtime::Current().SetTimeScale(s); }
+    static int frameCount() { return static_cast<int>(Runtime::Current().frameCount()); }
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Runtime::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// File helpers of the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Writes the whole file so that a crash at any moment leaves either the old or the new content:
+// a temporary file in the same folder, flushed and synced, renamed over the target, the folder synced.
+// Creates the folder when needed. Returns false with the reason in `error`.
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content,
+                     std::string* error = nullptr);
+
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::filesystem::path& file);
+
+// The per-user data folder for the product: $XDG_DATA_HOME/<product> or ~/.local/share/<product>.
+std::filesystem::path DefaultDataDir(const std::string& product);
+
+}  // namespace engine

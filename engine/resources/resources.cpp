@@ -1,0 +1,154 @@
+#include "engine/resources/resources.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/files.h"
+#include "engine/resources/prefab.h"
+
+namespace engine {
+
+void Asset::SetIdentity(std::string path) {
+    path_ = std::move(path);
+    auto slash = path_.rfind('/');
+    name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+namespace {
+std::unique_ptr<Asset> LoadTextAsset(Resources& r, std::string_view path) {
+    auto file = r.Locate(path, {".bytes", ".txt", ".json"});
+    if (!file) return nullptr;
+    auto bytes = r.ReadFile(*file);
+    if (!bytes) return nullptr;
+    auto asset = std::make_unique<TextAsset>();
+    asset->SetBytes(std::move(*bytes));
+    return asset;
+}
+
+std::unique_ptr<Asset> LoadPrefab(Resources& r, std::string_view path) {
+    auto file = r.Locate(path, {".json"});
+    if (!file) return nullptr;
+    auto text = ReadTextFile(*file);
+    if (!text) return nullptr;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Debug::LogError(fmt::format("Template '{}' is not a JSON object ({})", path, file->string()));
+        return nullptr;
+    }
+    auto prefab = std::make_unique<Prefab>();
+    prefab->SetRoot(TemplateNode::Parse(j, std::string(path)));
+    return prefab;
+}
+
+// A data asset: {"type": "<registered asset type>", "fields": {...}}.
+std::unique_ptr<Asset> LoadDataAsset(Resources& r, const std::type_info& kind, std::string_view path) {
+    auto file = r.Locate(path, {".asset.json"});
+    if (!file) return nullptr;
+    auto text = ReadTextFile(*file);
+    if (!text) return nullptr;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        Debug::LogError(fmt::format("Data asset '{}' needs {{\"type\": ..., \"fields\": ...}}", path));
+        return nullptr;
+    }
+    auto& reg = TypeRegistry::Get();
+    const TypeInfo* wanted = reg.Find(std::type_index(kind));
+    const TypeInfo* info = reg.Find(j["type"].get<std::string>());
+    if (!info || !info->newAsset || (wanted && !info->IsA(wanted))) {
+        Debug::LogError(fmt::format("Data asset '{}': type '{}' is not a registered {}", path,
+                                    j["type"].get<std::string>(), wanted ? wanted->fullName : "asset type"));
+        return nullptr;
+    }
+    auto object = info->newAsset();
+    std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
+    ReadContext ctx(std::string(path), nullptr);
+    ApplyFields(*info, asset.get(), j.value("fields", nlohmann::json::object()), ctx);
+    return asset;
+}
+}  // namespace
+
+Resources::Resources(std::filesystem::path assets, std::filesystem::path overlay)
+    : assets_(std::move(assets)), overlay_(std::move(overlay)) {
+    RegisterLoader(typeid(TextAsset), LoadTextAsset);
+    RegisterLoader(typeid(Prefab), LoadPrefab);
+}
+
+Resources::~Resources() = default;
+
+Resources& Resources::Get() {
+    return Runtime::Current().resources();
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        std::string_view part =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part == "..") return false;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
+                                                       const std::vector<std::string>& endings) const {
+    for (const auto* dir : {&overlay_, &assets_}) {
+        if (dir->empty()) continue;
+        for (const auto& ending : endings) {
+            auto candidate = *dir / (std::string(path) + ending);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> Resources::ReadFile(const std::filesystem::path& file) const {
+    return ReadBinaryFile(file);
+}
+
+void Resources::RegisterLoader(const std::type_info& kind, Loader loader) {
+    loaders_[std::type_index(kind)] = std::move(loader);
+}
+
+void Resources::SetLoadObserver(std::function<void(std::string_view, std::string_view)> observer) {
+    observer_ = std::move(observer);
+}
+
+void Resources::ClearCache() {
+    cache_.clear();
+}
+
+Asset* Resources::LoadAs(const std::type_info& kind, std::string_view path) {
+    if (observer_) observer_(path, TypeNameOf(kind, false));
+    if (!IsSafePath(path)) {
+        Debug::LogError(
+            fmt::format("Resource path refused (absolute or leaving the assets folder): \"{}\"", path));
+        return nullptr;
+    }
+    auto key = std::make_pair(std::type_index(kind), std::string(path));
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    std::unique_ptr<Asset> asset;
+    if (auto it = loaders_.find(std::type_index(kind)); it != loaders_.end()) {
+        asset = it->second(*this, path);
+    } else {
+        asset = LoadDataAsset(*this, kind, path);
+    }
+    if (!asset) return nullptr;
+    asset->SetIdentity(std::string(path));
+    Asset* raw = asset.get();
+    cache_[key] = std::move(asset);
+    return raw;
+}
+
+}  // namespace engine

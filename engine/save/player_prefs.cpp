@@ -1,0 +1,109 @@
+#include "engine/save/player_prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/files.h"
+
+namespace engine {
+
+PlayerPrefs::PlayerPrefs(std::filesystem::path file) : file_(std::move(file)) {
+    Load();
+}
+
+PlayerPrefs& PlayerPrefs::Get() {
+    return Runtime::Current().prefs();
+}
+
+void PlayerPrefs::Load() {
+    auto text = ReadTextFile(file_);
+    if (!text) return;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) {
+        Debug::LogError("Preferences file " + file_.string() + " cannot be read; starting with none");
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = it.value();
+        if (!v.is_object() || !v.contains("v")) continue;
+        std::string type = v.value("t", "");
+        if (type == "int" && v["v"].is_number_integer()) {
+            values_[it.key()] = v["v"].get<int>();
+        } else if (type == "float" && v["v"].is_number()) {
+            values_[it.key()] = v["v"].get<float>();
+        } else if (type == "string" && v["v"].is_string()) {
+            values_[it.key()] = v["v"].get<std::string>();
+        }
+    }
+}
+
+void PlayerPrefs::Save() {
+    if (!dirty_) return;
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [k, v] : values_) {
+        if (auto* i = std::get_if<int>(&v)) j[k] = {{"t", "int"}, {"v", *i}};
+        if (auto* f = std::get_if<float>(&v)) j[k] = {{"t", "float"}, {"v", *f}};
+        if (auto* s = std::get_if<std::string>(&v)) j[k] = {{"t", "string"}, {"v", *s}};
+    }
+    std::string error;
+    if (WriteFileAtomic(file_, j.dump(2), &error)) {
+        dirty_ = false;
+    } else {
+        Debug::LogError("Preferences not saved: " + error);
+    }
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<int>(&it->second);
+    return v ? *v : def;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(def);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    values_[std::string(key)] = value;
+    dirty_ = true;
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    values_[std::string(key)] = value;
+    dirty_ = true;
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    values_[std::string(key)] = std::string(value);
+    dirty_ = true;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// A fresh folder under the system's temporary folder, removed with the object.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "minecastle-test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace testing_support
