@@ -1,0 +1,106 @@
+#include "engine/save/kv_file.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/files.h"
+#include "engine/time/wall_clock.h"
+
+namespace engine {
+
+namespace {
+constexpr int kFormat = 1;
+
+std::string NowStamp() {
+    LocalDateTime t = Runtime::Exists() ? Runtime::Current().wallClock().Now() : SystemWallClock().Now();
+    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+}  // namespace
+
+KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code ec;
+    // Temporary files of a write that was cut short are no save; drop them.
+    const std::string stale = file_.filename().string() + ".tmp-";
+    for (const auto& e :
+         std::filesystem::directory_iterator(file_.parent_path().empty() ? "." : file_.parent_path(), ec)) {
+        if (e.path().filename().string().rfind(stale, 0) == 0) std::filesystem::remove(e.path(), ec);
+    }
+    if (!std::filesystem::exists(file_, ec)) return;
+    auto text = ReadTextFile(file_);
+    if (!text) {
+        Debug::LogError(
+            fmt::format("Save file {} cannot be opened; starting from the defaults", file_.string()));
+        return;
+    }
+    Parse(*text);
+}
+
+void KvFile::Parse(const std::string& text) {
+    std::string reason;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        reason = "it is not valid JSON";
+    } else if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) {
+        reason = "it has no \"values\" object";
+    } else {
+        for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
+            const auto& e = it.value();
+            if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("value")) {
+                reason = "entry \"" + it.key() + "\" has no type and value";
+                break;
+            }
+            values_[it.key()] = Entry{e["type"].get<std::string>(), e["value"]};
+        }
+    }
+    if (reason.empty()) return;
+    values_.clear();
+    // Keep the unreadable file for a person to look at; never write over it.
+    auto aside = file_;
+    aside += ".corrupt-" + NowStamp();
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (!ec) movedAside_ = aside;
+    Debug::LogError(
+        fmt::format("Save file {} cannot be read ({}); it was moved to {} and the game starts from the "
+                    "defaults",
+                    file_.string(), reason, ec ? std::string("nowhere: ") + ec.message() : aside.string()));
+}
+
+void KvFile::ReportMismatch(std::string_view key, const std::string& stored,
+                            const std::string& wanted) const {
+    if (reported_.count(key)) return;
+    reported_.insert(std::string(key));
+    Debug::LogError(fmt::format("Save value \"{}\" is stored as {} but read as {}; the default is used", key,
+                                stored, wanted));
+}
+
+std::vector<std::string> KvFile::Keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& [k, v] : values_)
+        out.push_back(k);
+    return out;
+}
+
+std::string KvFile::Serialize() const {
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [k, e] : values_)
+        values[k] = {{"type", e.type}, {"value", e.value}};
+    nlohmann::json j{{"format", kFormat}, {"values", std::move(values)}};
+    return j.dump(1);
+}
+
+bool KvFile::WriteAll() const {
+    std::string error;
+    if (WriteFileAtomic(file_, Serialize(), &error)) return true;
+    Debug::LogError("Save file not written: " + error);
+    return false;
+}
+
+bool KvFile::DeleteFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::remove(file, ec);
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// The key-value save file: typed values of one named file, cached in memory.
+//
+// Reads take a default and never store; writes change the cache only; WriteAll writes the whole file at
+// once (atomically: a crash at any moment leaves the last complete file). The file is human-readable JSON:
+//   {"format": 1, "values": {"key_player_level": {"type": "int", "value": 3}, ...}}
+// Lists of records are stored as JSON objects with the record's registered field names.
+// A file that cannot be parsed is never overwritten: it is moved aside as <name>.corrupt-<time>, the reason
+// is logged, and the cache starts empty. A value stored with another type reads as the default (logged
+// once per key).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/registry.h"
+
+namespace engine {
+
+class KvFile {
+public:
+    KvFile() = default;
+    // Loads the file at once (an absent file gives an empty cache).
+    explicit KvFile(std::filesystem::path file);
+
+    const std::filesystem::path& file() const { return file_; }
+    // Where a corrupt file was moved (empty when none was).
+    const std::filesystem::path& movedAside() const { return movedAside_; }
+
+    template <class T>
+    T Load(std::string_view key, const T& def) const;
+    template <class T>
+    void Save(std::string_view key, const T& value);
+
+    bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+    void DeleteKey(std::string_view key) { values_.erase(std::string(key)); }
+    void Clear() { values_.clear(); }
+    std::vector<std::string> Keys() const;
+
+    // Writes the whole cache to the file; false (and logged) when it cannot be written.
+    bool WriteAll() const;
+    std::string Serialize() const;
+
+    static bool DeleteFile(const std::filesystem::path& file);
+
+    // The type tag a value of T is stored with.
+    template <class T>
+    static std::string TypeTag();
+
+private:
+    struct Entry {
+        std::string type;
+        nlohmann::json value;
+    };
+    void Parse(const std::string& text);
+    void ReportMismatch(std::string_view key, const std::string& stored, const std::string& wanted) const;
+
+    std::filesystem::path file_;
+    std::filesystem::path movedAside_;
+    std::map<std::string, Entry, std::less<>> values_;
+    mutable std::set<std::string, std::less<>> reported_;
+};
+
+template <class T>
+std::string KvFile::TypeTag() {
+    if constexpr (std::is_same_v<T, bool>) {
+        return "bool";
+    } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int32_t>) {
+        return "int";
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        return "long";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else if constexpr (std::is_same_v<T, double>) {
+        return "double";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return "string";
+    } else if constexpr (std::is_enum_v<T>) {
+        return "enum " + TypeNameOf(typeid(T), false);
+    } else {
+        return FieldCodec<T>::Name();
+    }
+}
+
+template <class T>
+T KvFile::Load(std::string_view key, const T& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const std::string wanted = TypeTag<T>();
+    if (it->second.type != wanted) {
+        ReportMismatch(key, it->second.type, wanted);
+        return def;
+    }
+    try {
+        T out{};
+        ReadContext ctx("save file " + file_.filename().string(), nullptr);
+        FieldCodec<T>::Read(out, it->second.value, ctx);
+        return out;
+    } catch (const std::exception&) {
+        ReportMismatch(key, it->second.type + " (unreadable)", wanted);
+        return def;
+    }
+}
+
+template <class T>
+void KvFile::Save(std::string_view key, const T& value) {
+    WriteContext ctx(nullptr);
+    values_[std::string(key)] = Entry{TypeTag<T>(), FieldCodec<T>::Write(value, ctx)};
+}
+
+}  // namespace engine
