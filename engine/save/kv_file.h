@@ -38,6 +38,12 @@ public:
     template <class T>
     void Save(std::string_view key, const T& value);
 
+    // Stores an explicit "nothing": HasKey is true, IsNull is true, and every Load gives its default.
+    void SaveNull(std::string_view key) { values_[std::string(key)] = Entry{"null", nullptr}; }
+    bool IsNull(std::string_view key) const {
+        auto it = values_.find(key);
+        return it != values_.end() && it->second.type == "null";
+    }
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
     void DeleteKey(std::string_view key) { values_.erase(std::string(key)); }
     void Clear() { values_.clear(); }
@@ -91,7 +97,7 @@ std::string KvFile::TypeTag() {
 template <class T>
 T KvFile::Load(std::string_view key, const T& def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
+    if (it == values_.end() || it->second.type == "null") return def;
     const std::string wanted = TypeTag<T>();
     if (it->second.type != wanted) {
         ReportMismatch(key, it->second.type, wanted);

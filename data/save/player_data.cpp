@@ -1,0 +1,528 @@
+#include "data/save/player_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/platform/application.h"
+#include "engine/save/player_prefs.h"
+#include "engine/time/wall_clock.h"
+
+namespace game {
+
+ENGINE_REGISTRATION(SaveRecords) {
+    auto& r = engine::TypeRegistry::Get();
+    r.Record<HeroData>("HeroData")
+        .Field("is_unlock", &HeroData::is_unlock)
+        .Field("hero_id", &HeroData::hero_id)
+        .Field("hero_level", &HeroData::hero_level)
+        .Field("star", &HeroData::star)
+        .Field("hp", &HeroData::hp)
+        .Field("unlock_debris", &HeroData::unlock_debris)
+        .Field("star_debris", &HeroData::star_debris)
+        .Field("reviveTime", &HeroData::reviveTime);
+    r.Record<TaskData>("TaskData")
+        .Field("id", &TaskData::id)
+        .Field("task_count", &TaskData::task_count)
+        .Field("completeNum", &TaskData::completeNum);
+}
+
+namespace {
+constexpr int kSlots = 6;
+
+engine::LocalDateTime Now() {
+    return engine::Runtime::Current().wallClock().Now();
+}
+
+// Dates are stored as "yyyy-MM-dd HH:mm:ss" local time.
+std::optional<engine::LocalDateTime> ParseDate(const std::string& text) {
+    engine::LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                    &t.second, &tail) != 6) {
+        return std::nullopt;
+    }
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > engine::DaysInMonth(t.year, t.month) ||
+        t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+int64_t DayNumber(const engine::LocalDateTime& t) {
+    return engine::TicksFromDateTime(t) / engine::kTicksPerDay;
+}
+
+int Clamp32(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+std::string Decimal(int value) {
+    return std::to_string(value);
+}
+}  // namespace
+
+PlayerData::PlayerData()
+    : cache_(std::make_unique<engine::KvFile>(engine::Application::persistentDataPath() / kProvisionalFile)) {
+}
+
+void PlayerData::SetKvsSetting(const std::string& fileName) {
+    cache_ = std::make_unique<engine::KvFile>(engine::Application::persistentDataPath() / fileName);
+}
+
+void PlayerData::SaveAllData() {
+    cache_->WriteAll();
+}
+
+Role PlayerData::GetRole() const {
+    return cache_->Load("key_role", Role::None);
+}
+void PlayerData::SetRole(Role role) {
+    cache_->Save("key_role", role);
+}
+
+// ---- gold ------------------------------------------------------------------------------------------
+
+void PlayerData::LoadGold() {
+    std::string text = cache_->Load("key_gold_num", std::string("1000"));
+    if (goldCache_.set_str(text, 10) != 0 || text.empty()) {
+        // A damaged balance must not turn into the starting gift, nor stop the game.
+        engine::Debug::LogError(fmt::format("Saved gold \"{}\" is not a whole number; it counts as 0", text));
+        goldCache_ = 0;
+    }
+    goldCache2_ = std::strtod(goldCache_.get_str().c_str(), nullptr);
+}
+
+void PlayerData::StoreGold() {
+    std::string text = goldCache_.get_str();
+    // The nearest double, not the truncated one.
+    goldCache2_ = std::strtod(text.c_str(), nullptr);
+    cache_->Save("key_gold_num", text);
+}
+
+double PlayerData::GetGold2() {
+    if (goldCache2_ < -1) LoadGold();
+    return goldCache2_;
+}
+
+const mpz_class& PlayerData::GetGold() {
+    if (goldCache2_ < -1) LoadGold();
+    return goldCache_;
+}
+
+void PlayerData::AddGold(double amount) {
+    if (goldCache2_ < -1) LoadGold();
+    if (!std::isfinite(amount)) {
+        engine::Debug::LogError(fmt::format("AddGold ignored a non-finite amount ({})", amount));
+        return;
+    }
+    if (amount > 0 && StopEarning && goldCache2_ > 0) return;
+    // Paying the whole balance empties it. "At least the balance" rather than "more than": equal for every
+    // exact amount, and it still empties a balance too large for a double to hold exactly (the rebirth pays
+    // the balance plus a little, which rounds to the balance itself).
+    if (amount < 0 && goldCache2_ <= -amount) {
+        goldCache_ = 0;
+        StoreGold();
+        return;
+    }
+    mpz_class whole(std::trunc(amount));
+    goldCache_ += whole;
+    StoreGold();
+}
+
+// ---- levels, currencies, counters ------------------------------------------------------------------
+
+int PlayerData::AddClamped(std::string_view key, int def, int64_t add, int64_t floor) {
+    int64_t next = std::max<int64_t>(static_cast<int64_t>(GetInt(key, def)) + add, floor);
+    int stored = Clamp32(next);
+    SetInt(key, stored);
+    return stored;
+}
+
+int PlayerData::GetPlayerLevel() const {
+    return GetInt("key_player_level", 1);
+}
+void PlayerData::SetPlayerLevel(int level) {
+    if (GetPlayerHighestLevel() < level) SetInt("key_player_highest_level", level);
+    SetInt("key_player_level", level);
+}
+int PlayerData::GetPlayerHighestLevel() const {
+    return GetInt("key_player_highest_level", 1);
+}
+int PlayerData::GetPlayerExp() const {
+    return GetInt("key_player_exp", 0);
+}
+
+int PlayerData::AddPlayerExp(int exp, bool overlap) {
+    if (overlap) {
+        SetInt("key_player_exp", exp);
+        return exp;
+    }
+    if (StopEarning) return GetPlayerExp();
+    return AddClamped("key_player_exp", 0, exp);
+}
+
+int PlayerData::GetDiamond() const {
+    return GetInt("key_player_diamond", 0);
+}
+int PlayerData::AddDiamond(int add) {
+    if (add > 0 && StopEarning) return GetDiamond();
+    return AddClamped("key_player_diamond", 0, add, 0);
+}
+
+int PlayerData::GetPlayerState() const {
+    return GetInt("key_player_state", 0);
+}
+void PlayerData::SetPlayerState(int state) {
+    SetInt("key_player_state", state);
+}
+int PlayerData::GetItem(int) const {
+    return GetInt("key_player_item", 0);
+}
+void PlayerData::AddItem(int, int add) {
+    AddClamped("key_player_item", 0, add, 0);
+}
+std::string PlayerData::GetPlayerBuffs() const {
+    return cache_->Load("key_player_buffs", std::string());
+}
+void PlayerData::SetPlayerBuffs(const std::string& buffs) {
+    cache_->Save("key_player_buffs", buffs);
+}
+std::string PlayerData::GetPlayerName() const {
+    return cache_->Load("key_playername", std::string("player"));
+}
+void PlayerData::SetPlayerName(const std::string& name) {
+    if (!name.empty()) cache_->Save("key_playername", name);
+}
+int PlayerData::GetNextLevelAdTimes() const {
+    return GetInt("level_ad_times", 0);
+}
+void PlayerData::AddNextLevelAdTimes(bool reset) {
+    if (reset) {
+        SetInt("level_ad_times", 0);
+    } else {
+        AddClamped("level_ad_times", 0, 1);
+    }
+}
+int PlayerData::GetAdTimes(std::string_view placement) const {
+    return GetInt("ad_times_pos_" + std::string(placement), 0);
+}
+void PlayerData::SetAdTimes(std::string_view placement, int times) {
+    SetInt("ad_times_pos_" + std::string(placement), times);
+}
+
+// ---- shafts ----------------------------------------------------------------------------------------
+
+int PlayerData::GetHighestUnlockLevel() const {
+    return GetInt("key_highest_unlock_level", 0);
+}
+void PlayerData::SetHighestUnlockLevel(int level, bool overlay) {
+    if (GetHighestUnlockLevel() < level || overlay) {
+        SetInt("key_highest_unlock_level", level);
+        SetInt("key_unlock_ad_times", 0);
+    }
+    if (GetHistoryHighestUnlockLevel() < level) SetInt("key_history_highest_unlock_level", level);
+}
+int PlayerData::GetHistoryHighestUnlockLevel() const {
+    return GetInt("key_history_highest_unlock_level", 0);
+}
+int PlayerData::GetLineUnlockAdTimes() const {
+    return GetInt("key_unlock_ad_times", 0);
+}
+void PlayerData::AddLineUnlockAdTimes(int add) {
+    AddClamped("key_unlock_ad_times", 0, add);
+}
+int PlayerData::GetReviveLine() const {
+    return GetInt("key_revive_level", 1000);
+}
+void PlayerData::SetReviveLine(int line) {
+    SetInt("key_revive_level", line);
+}
+int PlayerData::GetSummonerLevel(int lineId) const {
+    return GetInt("key_summoner_line_" + Decimal(lineId), 1);
+}
+void PlayerData::SetSummonerLevel(int lineId, int level) {
+    SetInt("key_summoner_line_" + Decimal(lineId), level);
+}
+
+const std::string& PlayerData::GetDiamodKey(int lineId) {
+    if (lineId < 0) {
+        // Not a shaft; answer the key without keeping it.
+        static thread_local std::string scratch;
+        scratch = "key_available_diamod_" + Decimal(lineId);
+        return scratch;
+    }
+    auto line = static_cast<size_t>(lineId);
+    if (line >= stringDiamodCache_.size()) stringDiamodCache_ = std::vector<std::string>(line + 10);
+    if (stringDiamodCache_[line].empty())
+        stringDiamodCache_[line] = "key_available_diamod_" + Decimal(lineId);
+    return stringDiamodCache_[line];
+}
+float PlayerData::GetDiamodLevel(int lineId) {
+    return cache_->Load(GetDiamodKey(lineId), 0.0f);
+}
+void PlayerData::SetDiamodLevel(int lineId, float value) {
+    cache_->Save(GetDiamodKey(lineId), value);
+}
+
+// ---- castle and run --------------------------------------------------------------------------------
+
+int PlayerData::GetBattlefieldLevel() const {
+    return GetInt("key_battlefield_lv", 1);
+}
+void PlayerData::SetBattlefieldLevel(int level) {
+    SetInt("key_battlefield_lv", level);
+}
+int PlayerData::GetBattlefieldHP() const {
+    return GetInt("key_battlefield_hp", kFullHp);
+}
+void PlayerData::SetBattlefieldHP(int hp) {
+    SetInt("key_battlefield_hp", hp);
+}
+int PlayerData::GetMonsterGroup() const {
+    return GetInt("key_monster_group", 1);
+}
+int PlayerData::SetMonsterGroup(int group) {
+    SetInt("key_monster_group", group);
+    return group;
+}
+int PlayerData::GetMonsterBatch() const {
+    return GetInt("key_monster_batch", 0);
+}
+int PlayerData::SetMonsterBatch(int batch) {
+    SetInt("key_monster_batch", batch);
+    return batch;
+}
+int PlayerData::GetMonsterAllBatch() const {
+    return GetInt("key_monster_all_batch", 1);
+}
+int PlayerData::SetMonsterAllBatch(int batch) {
+    SetInt("key_monster_all_batch", batch);
+    return batch;
+}
+int PlayerData::GetCheckpoint() const {
+    return GetInt("key_checkpoint", 1);
+}
+int PlayerData::SetCheckpoint(int checkpoint) {
+    SetInt("key_checkpoint", checkpoint);
+    return checkpoint;
+}
+int PlayerData::GetChallengeBossLevel() const {
+    return GetInt("key_challenge_boss_level", 1);
+}
+int PlayerData::SetChallengeBossLevel(int level) {
+    SetInt("key_challenge_boss_level", level);
+    return level;
+}
+int PlayerData::GetGuides() const {
+    return GetInt("key_guides", 0);
+}
+void PlayerData::SetGuides(int guides) {
+    SetInt("key_guides", guides);
+}
+int PlayerData::GetStory() const {
+    return GetInt("key_story", 0);
+}
+void PlayerData::SetStory(int story) {
+    SetInt("key_story", story);
+}
+
+// ---- dates and daily counters ----------------------------------------------------------------------
+
+int PlayerData::GetLastOnlineTime() const {
+    return GetInt("key_last_online_time", -1);
+}
+void PlayerData::SetLastOnlineTime(int seconds) {
+    SetInt("key_last_online_time", seconds);
+}
+
+std::string PlayerData::GetLastLoginTime() const {
+    if (cache_->HasKey("key_last_login_time")) return cache_->Load("key_last_login_time", std::string());
+    engine::LocalDateTime t = Now();
+    t.year -= 1;
+    t.day = std::min(t.day, engine::DaysInMonth(t.year, t.month));
+    return t.ToString();
+}
+
+void PlayerData::SetLastLoginTime() {
+    cache_->Save("key_last_login_time", Now().ToString());
+}
+
+bool PlayerData::IsNextDay() const {
+    std::string text = GetLastLoginTime();
+    auto last = ParseDate(text);
+    if (!last) {
+        // A date this device cannot read back starts a new day rather than blocking the daily reset.
+        engine::Debug::LogError(
+            fmt::format("Saved last-login time \"{}\" cannot be read; counted as a new day", text));
+        return true;
+    }
+    return DayNumber(*last) != DayNumber(Now());
+}
+
+void PlayerData::RecordInstallTime() {
+    auto& prefs = engine::PlayerPrefs::Get();
+    if (!prefs.HasKey("key_install_time")) prefs.SetString("key_install_time", Now().ToString());
+}
+
+int PlayerData::GetInstallDay() const {
+    std::string text = engine::PlayerPrefs::Get().GetString("key_install_time", "");
+    if (text.empty()) return 0;
+    auto installed = ParseDate(text);
+    if (!installed) return 0;
+    return static_cast<int>(DayNumber(Now()) - DayNumber(*installed));
+}
+
+int PlayerData::GetTurntabTimes() const {
+    return GetInt("key_turntab_times", 0);
+}
+void PlayerData::SetTurntabTimes(int times) {
+    SetInt("key_turntab_times", times);
+}
+bool PlayerData::IsSign() const {
+    return GetInt("key_sign_flag", 0) == 0;
+}
+void PlayerData::SetSignFlag(int flag) {
+    SetInt("key_sign_flag", flag);
+}
+int PlayerData::GetSignNum() const {
+    return GetInt("key_sign_num", 0);
+}
+int PlayerData::AddSignNum() {
+    return AddClamped("key_sign_num", 0, 1);
+}
+int PlayerData::GetAntiTime() const {
+    return GetInt("key_anti_time", 0);
+}
+void PlayerData::SetAntiTime(int minutes) {
+    SetInt("key_anti_time", minutes);
+}
+void PlayerData::AddAntiTime() {
+    AddClamped("key_anti_time", 0, 1);
+}
+int PlayerData::GetAntiOutTime() const {
+    return GetInt("key_anti_out_time", 0);
+}
+void PlayerData::SetAntiOutTime(int minutes) {
+    SetInt("key_anti_out_time", minutes);
+}
+void PlayerData::AddAntiOutTime(int minutes) {
+    AddClamped("key_anti_out_time", 0, minutes);
+}
+
+// ---- heroes ----------------------------------------------------------------------------------------
+
+std::vector<HeroData> PlayerData::LoadHeroList() const {
+    return cache_->Load("key_hero_list", std::vector<HeroData>{});
+}
+void PlayerData::SaveHeroList(const std::vector<HeroData>& heroes) {
+    cache_->Save("key_hero_list", heroes);
+}
+
+std::vector<int> PlayerData::LoadHeroUseList() const {
+    auto slots = cache_->Load("key_hero_use_list", std::vector<int>(kSlots, 0));
+    // The castle has six slots whatever an old or damaged save says.
+    slots.resize(kSlots, 0);
+    return slots;
+}
+
+void PlayerData::SaveHeroUseList(int slot, int heroId) {
+    if (slot < 0 || slot >= kSlots) {
+        engine::Debug::LogError(fmt::format("Castle slot {} does not exist", slot));
+        return;
+    }
+    auto slots = LoadHeroUseList();
+    slots[static_cast<size_t>(slot)] = heroId;
+    cache_->Save("key_hero_use_list", slots);
+}
+
+void PlayerData::RemoveHeroUseList(int heroId) {
+    auto slots = LoadHeroUseList();
+    auto it = std::find(slots.begin(), slots.end(), heroId);
+    if (it != slots.end()) *it = 0;
+    cache_->Save("key_hero_use_list", slots);
+}
+
+void PlayerData::ResetHeroUseList() {
+    cache_->Save("key_hero_use_list", std::vector<int>(kSlots, 0));
+}
+
+bool PlayerData::IsHeroUse(int heroId) const {
+    auto slots = LoadHeroUseList();
+    return std::find(slots.begin(), slots.end(), heroId) != slots.end();
+}
+
+// ---- rebirth ---------------------------------------------------------------------------------------
+
+int PlayerData::GetRebornBuffTime() const {
+    return GetInt("key_reborn_unlock_buff_times", 0);
+}
+void PlayerData::SetRebornBuffTime(int times) {
+    SetInt("key_reborn_unlock_buff_times", times);
+}
+int PlayerData::GetRebornLevel(int attributeId) const {
+    return GetInt("key_reborn_level_" + Decimal(attributeId), 0);
+}
+void PlayerData::SetRebornLevel(int attributeId, int level) {
+    SetInt("key_reborn_level_" + Decimal(attributeId), level);
+}
+int PlayerData::GetRebornTimes() const {
+    return GetInt("key_reborn_times", 0);
+}
+int PlayerData::AddRebornTimes(int add) {
+    return AddClamped("key_reborn_times", 0, add);
+}
+std::vector<int> PlayerData::GetRebornBuffList(const std::vector<int>& def) const {
+    return cache_->Load("reborn_buff_id", def);
+}
+void PlayerData::SaveRebornBuffList(const std::vector<int>& ids) {
+    cache_->Save("reborn_buff_id", ids);
+}
+
+// ---- cash-out --------------------------------------------------------------------------------------
+
+int PlayerData::GetDollarGet() const {
+    return GetInt("key_dollar_get", 0);
+}
+void PlayerData::SetDollarGet(int hundredths) {
+    SetInt("key_dollar_get", hundredths);
+}
+int PlayerData::GetDollarEveUsetime() const {
+    return GetInt("key_dollar_eveyday_usetime", 1);
+}
+void PlayerData::AddDollarEveUsetime(int uses) {
+    if (uses > 0) AddClamped("key_dollar_all_usetime", 1, uses);
+    AddClamped("key_dollar_eveyday_usetime", 1, uses);
+}
+int PlayerData::GetDollarAllUsetime() const {
+    return GetInt("key_dollar_all_usetime", 1);
+}
+int PlayerData::GetDollarFirst() const {
+    return GetInt("key_dollar_first_get", 0);
+}
+void PlayerData::SetDollarFirst(int value) {
+    SetInt("key_dollar_first_get", value);
+}
+
+// ---- tasks -----------------------------------------------------------------------------------------
+
+std::optional<std::vector<TaskData>> PlayerData::GetTasks(std::string_view key) const {
+    if (!cache_->HasKey(key) || cache_->IsNull(key)) return std::nullopt;
+    auto tasks = cache_->Load(key, std::vector<TaskData>{});
+    return tasks;
+}
+
+void PlayerData::SaveTasks(std::string_view key, const std::optional<std::vector<TaskData>>& tasks) {
+    if (tasks) {
+        cache_->Save(key, *tasks);
+    } else {
+        cache_->SaveNull(key);
+    }
+}
+
+}  // namespace game
