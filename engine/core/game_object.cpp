@@ -86,9 +86,13 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 std::string Transform::Path() const {
-    std::string path = owner_->name();
-    for (const GameObject* g = owner_->parent_; g; g = g->parent_)
-        path = g->name() + "/" + path;
+    std::vector<const std::string*> names;
+    for (const GameObject* g = owner_; g; g = g->parent_) names.push_back(&g->name());
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += **it;
+    }
     return path;
 }
 

@@ -46,7 +46,7 @@ int DaysInMonth(int year, int month) {
 
 int64_t TicksFromDateTime(const LocalDateTime& t) {
     int64_t days = DaysFromCivil(t.year, t.month, t.day);
-    int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    int64_t seconds = days * 86400 + int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second;
     return seconds * kTicksPerSecond + static_cast<int64_t>(t.millisecond) * 10'000;
 }
 
