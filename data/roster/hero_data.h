@@ -14,6 +14,9 @@ struct HeroData {
     int unlock_debris = 0;
     int star_debris = 0;
     int reviveTime = 0;  // whole seconds since 2000-01-01 00:00 local time up to which the hero stays dead
+
+    // Dead while the revive moment is now or later.
+    bool IsDead() const;
 };
 
 }  // namespace game

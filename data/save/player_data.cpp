@@ -11,7 +11,10 @@
 #include "engine/core/registry.h"
 #include "engine/platform/application.h"
 #include "engine/save/player_prefs.h"
+#include "engine/time/random.h"
 #include "engine/time/wall_clock.h"
+#include "foundation/utility/random_name.h"
+#include "foundation/utility/util.h"
 
 namespace game {
 
@@ -507,6 +510,23 @@ int PlayerData::GetDollarFirst() const {
 }
 void PlayerData::SetDollarFirst(int value) {
     SetInt("key_dollar_first_get", value);
+}
+
+// ---- leaderboard -----------------------------------------------------------------------------------
+
+std::vector<RankData> PlayerData::GetRankData() const {
+    std::vector<RankData> rows;
+    rows.reserve(100);
+    for (int i = 0; i < 100; ++i) {
+        auto names = RandomName::Instance().GetRandomName(1);
+        rows.push_back({i, names.empty() ? std::string() : names[0],
+                        static_cast<int>(engine::Random::Range(10.0f, 10000.0f))});
+    }
+    return rows;
+}
+
+bool HeroData::IsDead() const {
+    return reviveTime >= Util::CurrentTimeToSeconds();
 }
 
 // ---- tasks -----------------------------------------------------------------------------------------

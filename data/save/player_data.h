@@ -19,6 +19,13 @@ namespace game {
 
 enum class Role { None = 0, Adult = 1, Child = 2 };
 
+// A leaderboard row; nothing of it is saved.
+struct RankData {
+    int id = 0;
+    std::string name;
+    int score = 0;
+};
+
 class PlayerData : public Singleton<PlayerData> {
 public:
     static constexpr const char* kProvisionalFile = "if_this_exist_too_earyly_to_save_data.kvs";
@@ -155,6 +162,9 @@ public:
     // Tasks: null when the key is absent or stored as null.
     std::optional<std::vector<TaskData>> GetTasks(std::string_view key) const;
     void SaveTasks(std::string_view key, const std::optional<std::vector<TaskData>>& tasks);
+
+    // 100 generated leaderboard rows.
+    std::vector<RankData> GetRankData() const;
 
     // Run-time values, never saved.
     bool StopEarning = false;

@@ -251,4 +251,25 @@ TEST_F(PlayerDataTest, TaskListsDistinguishNullFromEmpty) {
     EXPECT_TRUE(pd().GetTasks("AchievementTask").has_value());
 }
 
+TEST_F(PlayerDataTest, LeaderboardRowsAreGeneratedNotSaved) {
+    auto rows = pd().GetRankData();
+    ASSERT_EQ(rows.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(rows[static_cast<size_t>(i)].id, i);
+        EXPECT_FALSE(rows[static_cast<size_t>(i)].name.empty());
+        EXPECT_GE(rows[static_cast<size_t>(i)].score, 10);
+        EXPECT_LE(rows[static_cast<size_t>(i)].score, 10000);
+    }
+    EXPECT_TRUE(pd().cache().Keys().empty());
+}
+
+TEST_F(PlayerDataTest, AHeroIsDeadUpToAndIncludingItsReviveSecond) {
+    clock().Set({2000, 1, 1, 0, 16, 40, 0});  // second 1000 since 2000-01-01
+    game::HeroData h;
+    h.reviveTime = 1000;
+    EXPECT_TRUE(h.IsDead());
+    clock().Advance(1);
+    EXPECT_FALSE(h.IsDead());
+}
+
 }  // namespace
