@@ -68,28 +68,30 @@ engine::GameObject* ResourcesBuilder::GetGameObject(std::string_view path, engin
     return obj;
 }
 
-void ResourcesBuilder::Recycle(engine::GameObject* obj) {
-    if (!obj) return;
+GameObjectPool* ResourcesBuilder::Forget(engine::GameObject* obj) {
     auto it = recorder.find(engine::Handle<engine::GameObject>(obj));
-    if (it == recorder.end()) {
-        engine::Object::Destroy(obj);
-        return;
-    }
+    if (it == recorder.end()) return nullptr;
     GameObjectPool* pool = it->second;
     recorder.erase(it);
-    pool->Recycle(obj);
+    return pool;
+}
+
+void ResourcesBuilder::Recycle(engine::GameObject* obj) {
+    if (!obj) return;
+    if (GameObjectPool* pool = Forget(obj)) {
+        pool->Recycle(obj);
+    } else {
+        engine::Object::Destroy(obj);
+    }
 }
 
 void ResourcesBuilder::Destroy(engine::GameObject* obj) {
     if (!obj) return;
-    auto it = recorder.find(engine::Handle<engine::GameObject>(obj));
-    if (it == recorder.end()) {
+    if (GameObjectPool* pool = Forget(obj)) {
+        pool->Destroy(obj);
+    } else {
         engine::Object::Destroy(obj);
-        return;
     }
-    GameObjectPool* pool = it->second;
-    recorder.erase(it);
-    pool->Destroy(obj);
 }
 
 uint32_t ResourcesBuilder::GetRequest(std::string path, RequestCallback callback,

@@ -61,6 +61,9 @@ protected:
     void Update() override;
 
 private:
+    // The pool that handed the object out, now forgetting it; null for an object it did not hand out.
+    GameObjectPool* Forget(engine::GameObject* obj);
+
     std::map<std::string, std::unique_ptr<GameObjectPool>, std::less<>> pools;
     std::unordered_map<engine::Handle<engine::GameObject>, GameObjectPool*> recorder;
     std::list<RequestInfo> requestCall;
