@@ -10,6 +10,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/files.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
@@ -88,6 +89,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     resources_ = std::make_unique<Resources>(options_.assets, options_.overlay);
     input_ = std::make_unique<Input>();
     prefs_ = std::make_unique<PlayerPrefs>(options_.dataDir / "prefs.json");
+    physics_ = std::make_unique<PhysicsWorld>();
     screenWidth_ = options_.screenWidth;
     screenHeight_ = options_.screenHeight;
 }
@@ -134,6 +136,7 @@ void Runtime::Step(double dt) {
     RunPhase(Phase::Timers);
 
     // 4. physics
+    physics_->Step();
     RunPhase(Phase::Physics);
 
     // 5. per-frame hooks

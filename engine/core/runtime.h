@@ -4,7 +4,7 @@
 //   1. clocks                (frame count, game and real time)
 //   2. input                 (messages from other threads, queued input events, Phase::Input hooks)
 //   3. timers                (Invoke / InvokeRepeating, delayed destroys, Phase::Timers hooks)
-//   4. physics               (Phase::Physics hooks)
+//   4. physics               (2D trigger enter and exit, Phase::Physics hooks)
 //   5. per-frame hooks       (pending Start, then Update in component creation order, Phase::Update hooks)
 //   6. coroutines
 //   7. animation and tweens  (Phase::Animation hooks)
@@ -35,6 +35,7 @@ class Resources;
 class Input;
 class WallClock;
 class PlayerPrefs;
+class PhysicsWorld;
 
 enum class Phase { Input, Timers, Physics, Update, Animation, LateUpdate, EndOfFrame };
 
@@ -98,6 +99,7 @@ public:
     Resources& resources() const { return *resources_; }
     Input& input() const { return *input_; }
     PlayerPrefs& prefs() const { return *prefs_; }
+    PhysicsWorld& physics() const { return *physics_; }
     CoroutineScheduler& coroutines() { return coroutines_; }
     const RuntimeOptions& options() const { return options_; }
 
@@ -224,6 +226,7 @@ private:
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<PlayerPrefs> prefs_;
+    std::unique_ptr<PhysicsWorld> physics_;
     CoroutineScheduler coroutines_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -1,0 +1,42 @@
+// The colliders of one runtime, and its per-frame trigger step. Game code uses Physics and Physics2D.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Collider;
+class Collider2D;
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Collider2D* c);
+    void Remove(Collider2D* c);
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<Collider2D*>& colliders2D() const { return colliders2D_; }
+
+    // The frame's physics step: trigger enter and exit.
+    void Step();
+    // Contacts seen by the last step (for tests and tools).
+    size_t ContactCount() const { return contacts_.size(); }
+
+private:
+    struct Contact {
+        Handle<Collider2D> a, b;
+        bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
+    };
+    static void Deliver(Collider2D* self, Collider2D* other, bool enter);
+
+    std::vector<Collider*> colliders_;
+    std::vector<Collider2D*> colliders2D_;
+    std::vector<Contact> contacts_;
+};
+
+}  // namespace engine
