@@ -1,0 +1,60 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/exception.h"
+#include "engine/core/game_object.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+void LineRenderer::SetPositionCount(int count) {
+    positions_.resize(static_cast<size_t>(count < 0 ? 0 : count));
+}
+
+void LineRenderer::SetPosition(int index, Vector3 position) {
+    if (index < 0 || index >= positionCount()) {
+        throw Exception("LineRenderer.SetPosition: index " + std::to_string(index) + " out of " +
+                        std::to_string(positionCount()));
+    }
+    positions_[static_cast<size_t>(index)] = position;
+}
+
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) return Vector3::zero();
+    return positions_[static_cast<size_t>(index)];
+}
+
+void LineRenderer::SetPositions(std::span<const Vector3> positions) {
+    positions_.assign(positions.begin(), positions.end());
+}
+
+Vector3 LineRenderer::WorldPosition(int index) const {
+    Vector3 p = GetPosition(index);
+    return useWorldSpace ? p : transform()->TransformPoint(p);
+}
+
+}  // namespace engine
+
+ENGINE_REGISTRATION(EngineRenderers) {
+    auto& r = engine::TypeRegistry::Get();
+    r.Component<engine::Renderer>("Renderer")
+        .Field("sortingLayerName", &engine::Renderer::sortingLayerName)
+        .Field("sortingOrder", &engine::Renderer::sortingOrder);
+    r.Component<engine::SpriteRenderer>("SpriteRenderer")
+        .Base<engine::Renderer>()
+        .Field("sprite", &engine::SpriteRenderer::sprite)
+        .Field("color", &engine::SpriteRenderer::color)
+        .Field("size", &engine::SpriteRenderer::size)
+        .Field("flipX", &engine::SpriteRenderer::flipX)
+        .Field("flipY", &engine::SpriteRenderer::flipY);
+    r.Component<engine::MeshRenderer>("MeshRenderer").Base<engine::Renderer>();
+    r.Component<engine::LineRenderer>("LineRenderer")
+        .Base<engine::Renderer>()
+        .Field("useWorldSpace", &engine::LineRenderer::useWorldSpace)
+        .Field("startWidth", &engine::LineRenderer::startWidth)
+        .Field("endWidth", &engine::LineRenderer::endWidth)
+        .Field("startColor", &engine::LineRenderer::startColor)
+        .Field("endColor", &engine::LineRenderer::endColor)
+        .Property<std::vector<engine::Vector3>>(
+            "positions", [](const engine::LineRenderer& l) { return l.positions(); },
+            [](engine::LineRenderer& l, std::vector<engine::Vector3> p) { l.SetPositions(p); });
+}

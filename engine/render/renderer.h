@@ -1,0 +1,57 @@
+// What the world draws: plain data components that a drawing backend reads (the window draws sprites as
+// coloured shapes and lines as strips); headless, nothing draws them. A renderer is on while its component
+// is enabled.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    // Sorting layers are named; "Default" unless set. Within a layer, higher orders draw in front.
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    std::string sprite;  // resource path of the picture; the window shows the name when it has none
+    Color color = Color::white();
+    Vector2 size = {1, 1};  // world units
+    bool flipX = false;
+    bool flipY = false;
+};
+
+class MeshRenderer : public Renderer {};
+
+class LineRenderer : public Renderer {
+public:
+    // Positions in world space, or in the object's local space when off.
+    bool useWorldSpace = true;
+    float startWidth = 0.1f;
+    float endWidth = 0.1f;
+    Color startColor = Color::white();
+    Color endColor = Color::white();
+
+    int positionCount() const { return static_cast<int>(positions_.size()); }
+    // Grows with zero positions or drops the last ones.
+    void SetPositionCount(int count);
+    void SetPosition(int index, Vector3 position);
+    Vector3 GetPosition(int index) const;
+    // Replaces every position (the count becomes the span's size).
+    void SetPositions(std::span<const Vector3> positions);
+    const std::vector<Vector3>& positions() const { return positions_; }
+    // Where a position is drawn in world space.
+    Vector3 WorldPosition(int index) const;
+
+private:
+    std::vector<Vector3> positions_;
+};
+
+}  // namespace engine
