@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/runtime.h"
+#include "engine/time/random.h"
 #include "engine/time/wall_clock.h"
 #include "foundation/utility/singleton.h"
 
@@ -57,6 +58,12 @@ float Util::GetCurrentTime() {
 
 double Util::BeginTime() {
     return Begin();
+}
+
+engine::Vector3 Util::GetRandomPos(const engine::BoxCollider& box) {
+    const engine::Bounds b = box.bounds();
+    const engine::Vector3 lo = b.min(), hi = b.max();
+    return {engine::Random::Range(lo.x, hi.x), b.center.y, engine::Random::Range(lo.z, hi.z)};
 }
 
 void Util::Normalize(engine::Transform* t) {

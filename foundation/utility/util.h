@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -29,6 +30,9 @@ struct Util {
     static T* AddMissingComponent(const engine::Component* c) {
         return c ? AddMissingComponent<T>(c->gameObject()) : nullptr;
     }
+
+    // A random point over the box's horizontal area (x and z within its world bounds) at its centre height.
+    static engine::Vector3 GetRandomPos(const engine::BoxCollider& box);
 
     // Local position zero, identity rotation, scale one.
     static void Normalize(engine::Transform* t);

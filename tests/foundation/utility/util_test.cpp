@@ -89,4 +89,21 @@ TEST_F(UtilTest, ChildSearchesFollowTheirOwnOrder) {
     EXPECT_EQ(x->transform()->localRotation(), engine::Quaternion::identity());
 }
 
+TEST_F(UtilTest, RandomPositionsLieOnTheBoxArea) {
+    auto* go = GameObject::Create("ground");
+    go->transform()->SetPosition({10, 2, -4});
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->size = {4, 1, 2};
+    float minX = 100, maxX = -100;
+    for (int i = 0; i < 200; ++i) {
+        engine::Vector3 p = Util::GetRandomPos(*box);
+        EXPECT_TRUE(p.x >= 8 && p.x <= 12 && p.z >= -5 && p.z <= -3) << p.x << "," << p.z;
+        EXPECT_FLOAT_EQ(p.y, 2);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_LT(minX, 9) << "spread over the area";
+    EXPECT_GT(maxX, 11);
+}
+
 }  // namespace
