@@ -1,7 +1,11 @@
 // The game's executable: boots the first scene and steps it, headless or (later) in a window.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -10,11 +14,63 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/time/wall_clock.h"
+#include "foundation/framework/debug_client.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) {
     g_stop = true;
+}
+
+// Connects to the game's debug command service, sends the given commands (and every line typed on the
+// standard input), and prints the log lines it receives until the game closes the service, the time is up
+// or Ctrl-C.
+int RunDebugClient(const std::string& host, int port, const std::vector<std::string>& commands,
+                   double seconds) {
+    Vessmark::DebugClient client;
+    std::string error;
+    if (!client.Connect(host, port, &error)) {
+        std::fprintf(stderr, "debug-client: %s\n", error.c_str());
+        return 1;
+    }
+    for (const auto& c : commands)
+        client.Send(c);
+    std::mutex typedMutex;
+    std::vector<std::string> typed;
+    std::thread([&typedMutex, &typed] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard lock(typedMutex);
+            typed.push_back(line);
+        }
+    }).detach();
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!g_stop && (seconds <= 0 || std::chrono::steady_clock::now() < end)) {
+        {
+            std::lock_guard lock(typedMutex);
+            for (const auto& c : typed)
+                client.Send(c);
+            typed.clear();
+        }
+        auto record = client.Receive(100);
+        if (!record) {
+            if (!client.connected()) {
+                std::printf("debug-client: connection closed\n");
+                return 0;
+            }
+            continue;
+        }
+        int id = record->GetInt("id", -1);
+        if (id == 0) {
+            std::printf("debug-client: the game closed the service\n");
+            return 0;
+        }
+        if (id == 1) {
+            std::fputs(record->GetString("content").c_str(), stdout);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
 }
 }  // namespace
 
@@ -35,7 +91,25 @@ int main(int argc, char** argv) {
     sim->add_option("--seed", seed, "Seed of the random source")->capture_default_str();
     sim->add_option("--dt", dt, "Fixed time step in seconds")->capture_default_str();
 
+    auto* debug =
+        app.add_subcommand("debug-client", "Connect to the debug command service of a running game");
+    std::string debugHost = "127.0.0.1";
+    int debugPort = 10086;
+    std::vector<std::string> debugSend;
+    double debugSeconds = 0;
+    debug->add_option("--host", debugHost, "Address of the game")->capture_default_str();
+    debug->add_option("--port", debugPort, "Port of the service")->capture_default_str();
+    debug->add_option("--send", debugSend, "A command to send, e.g. \"lang 1\" (repeatable)");
+    debug->add_option("--seconds", debugSeconds, "Stop after this many seconds (0: until the game closes)")
+        ->capture_default_str();
+
     CLI11_PARSE(app, argc, argv);
+
+    if (debug->parsed()) {
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+        return RunDebugClient(debugHost, debugPort, debugSend, debugSeconds);
+    }
 
     engine::RuntimeOptions options;
     if (!dataDir.empty()) options.dataDir = dataDir;

@@ -8,7 +8,11 @@ function(minecastle_layer name)
   list(FILTER _src EXCLUDE REGEX "/window/")
   if(_src)
     add_library(${name} SHARED ${_src})
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # With clang's sanitizers for fuzzing, their runtime lives in the executable, so a library cannot
+    # resolve everything on its own.
+    if(NOT MINECASTLE_FUZZ)
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     target_link_libraries(${name} PUBLIC project_options ${L_DEPS})
   else()
     add_library(${name} INTERFACE)

@@ -15,3 +15,11 @@ if(MINECASTLE_SANITIZE)
   add_link_options(${_san})
 endif()
 target_compile_definitions(project_options INTERFACE MINECASTLE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# Fuzz builds: every library is instrumented for coverage and checked by ASan and UBSan; only the fuzz
+# targets link the fuzzer's driver (fuzz/CMakeLists.txt).
+if(MINECASTLE_FUZZ)
+  set(_fuzz_san -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(${_fuzz_san})
+  add_link_options(-fsanitize=address,undefined)
+endif()

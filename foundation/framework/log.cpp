@@ -14,6 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/platform/application.h"
 #include "engine/time/wall_clock.h"
+#include "foundation/framework/text_replace.h"
 
 namespace Vessmark {
 
@@ -106,15 +107,6 @@ void CloseFile(State& s) {
     std::fclose(s.file);
     s.file = nullptr;
     s.logFilePath.clear();
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
 }
 
 void OnEngineMessage(const std::string& message, const std::string& stackTrace, engine::LogType type) {
@@ -251,7 +243,7 @@ void Log::SetWriteLog(bool on) {
         std::string stamp =
             fmt::format("{:02}_{}_{}_{:02}_{:02}", t.year % 100, t.month, t.day, hour12, t.minute);
         std::string product = engine::Runtime::Exists() ? engine::Application::productName() : "minecastle";
-        s.logFileName = ReplaceAll(ReplaceAll(s.logFileName, "T", stamp), "name", product);
+        s.logFileName = detail::ReplaceAll(detail::ReplaceAll(s.logFileName, "T", stamp), "name", product);
         s.nameResolved = true;
     }
     std::filesystem::path folder =

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/time/random.h"
+#include "foundation/framework/text_replace.h"
 
 namespace Vessmark {
 
@@ -146,15 +147,6 @@ void WriteArrayS(StreamWriter& s, std::span<const T> values) {
     WriteS(s, static_cast<int32_t>(values.size()));
     for (T v : values)
         WriteS(s, v);
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
 }
 
 struct Watch {
@@ -429,7 +421,7 @@ void Util::WriteByte(StreamWriter& s, uint8_t value) {
 }
 void Util::WriteString(StreamWriter& s, std::string_view value) {
     if (value.empty()) return WriteS(s, int32_t{0});
-    std::string text = ReplaceAll(ReplaceAll(std::string(value), "\\n", "\n"), "%1", ",");
+    std::string text = detail::ReplaceAll(detail::ReplaceAll(std::string(value), "\\n", "\n"), "%1", ",");
     WriteS(s, static_cast<int32_t>(text.size()));
     s.Write(text.data(), text.size());
 }
