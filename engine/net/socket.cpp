@@ -46,6 +46,17 @@ int WaitReadable(int fd, const WakeSignal* wake, int timeoutMs) {
     }
 }
 
+// A new TCP socket and the parsed address; -1 with the reason in `error`.
+int OpenSocket(const std::string& ip, int port, sockaddr_in& addr, std::string* error) {
+    if (!ParseAddress(ip, port, addr)) {
+        if (error) *error = "not an IPv4 address and port: " + ip + ":" + std::to_string(port);
+        return -1;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) SetError(error, "socket");
+    return fd;
+}
+
 }  // namespace
 
 WakeSignal::WakeSignal() : fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -89,15 +100,8 @@ TcpStream::~TcpStream() {
 
 std::unique_ptr<TcpStream> TcpStream::Connect(const std::string& ip, int port, std::string* error) {
     sockaddr_in addr;
-    if (!ParseAddress(ip, port, addr)) {
-        if (error) *error = "not an IPv4 address and port: " + ip + ":" + std::to_string(port);
-        return nullptr;
-    }
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        SetError(error, "socket");
-        return nullptr;
-    }
+    int fd = OpenSocket(ip, port, addr, error);
+    if (fd < 0) return nullptr;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
         SetError(error, "connect " + ip + ":" + std::to_string(port));
         ::close(fd);
@@ -153,15 +157,8 @@ bool TcpStream::PeerIsLoopback() const {
 std::unique_ptr<TcpListener> TcpListener::Bind(const std::string& ip, int port, int backlog,
                                                std::string* error) {
     sockaddr_in addr;
-    if (!ParseAddress(ip, port, addr)) {
-        if (error) *error = "not an IPv4 address and port: " + ip + ":" + std::to_string(port);
-        return nullptr;
-    }
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        SetError(error, "socket");
-        return nullptr;
-    }
+    int fd = OpenSocket(ip, port, addr, error);
+    if (fd < 0) return nullptr;
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {

@@ -34,8 +34,13 @@ TEST_F(VessmarkMainTest, DefaultsStartEverythingFromTheBootScene) {
     EXPECT_EQ(service->Ip, "127.0.0.1");
     EXPECT_EQ(service->Port, 10086);
     EXPECT_EQ(service->CacheSize, 1024);
-    EXPECT_TRUE(service->IsListening());
-    EXPECT_EQ(service->BoundPort(), 10086);
+    if (service->IsListening()) {
+        EXPECT_EQ(service->BoundPort(), 10086);
+    } else {
+        // Another game or test on this machine holds the port: the service must have tried exactly it.
+        EXPECT_NE(Log::Cache().find("bind 127.0.0.1:10086: Address already in use"), std::string::npos)
+            << Log::Cache();
+    }
     service->Close();
 }
 
