@@ -92,10 +92,14 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     physics_ = std::make_unique<PhysicsWorld>();
     screenWidth_ = options_.screenWidth;
     screenHeight_ = options_.screenHeight;
+    // The sequences' clock is shared by the process: a new runtime starts it at frame 0 again.
+    coroutines_.SetClock(0, 0, 0);
 }
 
 Runtime::~Runtime() {
     Shutdown();
+    while (!services_.empty())
+        services_.pop_back();
     g_current = nullptr;
 }
 

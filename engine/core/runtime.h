@@ -21,7 +21,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -38,6 +41,13 @@ class PlayerPrefs;
 class PhysicsWorld;
 
 enum class Phase { Input, Timers, Physics, Update, Animation, LateUpdate, EndOfFrame };
+
+// A module's per-runtime state (the tween player, the interface's event system, ...): made on first use
+// through Runtime::Service<T>(), destroyed with the runtime after its scenes, newest first.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+};
 
 struct RuntimeOptions {
     // Resources are read from `assets`, with `overlay` (when set) laid over it.
@@ -80,6 +90,27 @@ public:
     // Hooks of later modules at fixed places of the frame; ids start at 1.
     int AddPhaseHook(Phase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);
+
+    // The runtime's instance of a module service; T is built from (Runtime&) on first use.
+    template <class T>
+    T& Service() {
+        static_assert(std::is_base_of_v<RuntimeService, T>);
+        for (auto& [type, service] : services_) {
+            if (type == typeid(T)) return static_cast<T&>(*service);
+        }
+        // Built before it is listed, so a service that asks for another in its constructor gets it.
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        services_.emplace_back(typeid(T), std::move(made));
+        return ref;
+    }
+    template <class T>
+    T* FindService() const {
+        for (auto& [type, service] : services_) {
+            if (type == typeid(T)) return static_cast<T*>(service.get());
+        }
+        return nullptr;
+    }
 
     // Work handed to the game thread from any thread; runs in the next frame's input step.
     void Post(std::function<void()> work);
@@ -241,6 +272,7 @@ private:
     std::vector<Invocation> invocations_;
     std::vector<PhaseHook> phaseHooks_;
     std::vector<PendingLoad> pendingLoads_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> services_;
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
     int nextInvokeId_ = 1;

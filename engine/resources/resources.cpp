@@ -71,10 +71,23 @@ std::unique_ptr<Asset> LoadDataAsset(Resources& r, const std::type_info& kind, s
 }
 }  // namespace
 
+namespace {
+std::map<std::type_index, Resources::Loader>& DefaultLoaders() {
+    static std::map<std::type_index, Resources::Loader> loaders;
+    return loaders;
+}
+}  // namespace
+
 Resources::Resources(std::filesystem::path assets, std::filesystem::path overlay)
     : assets_(std::move(assets)), overlay_(std::move(overlay)) {
     RegisterLoader(typeid(TextAsset), LoadTextAsset);
     RegisterLoader(typeid(Prefab), LoadPrefab);
+    for (const auto& [kind, loader] : DefaultLoaders())
+        loaders_[kind] = loader;
+}
+
+void Resources::RegisterDefaultLoader(const std::type_info& kind, Loader loader) {
+    DefaultLoaders()[std::type_index(kind)] = std::move(loader);
 }
 
 Resources::~Resources() = default;

@@ -68,6 +68,8 @@ public:
     std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file) const;
 
     void RegisterLoader(const std::type_info& kind, Loader loader);
+    // A loader every Resources made from now on starts with (modules register theirs when they load).
+    static void RegisterDefaultLoader(const std::type_info& kind, Loader loader);
     // Called on every load request (path, kind name); tests count loads with it.
     void SetLoadObserver(std::function<void(std::string_view path, std::string_view kind)> observer);
     // Drops cached assets (tests that rewrite files).

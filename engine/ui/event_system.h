@@ -1,0 +1,184 @@
+// The interface's event system: finds the widget under a screen point and sends it pointer events.
+//
+// Hit testing walks the canvases from the top: higher sorting order first, then, within a canvas, later
+// siblings before earlier ones (the reverse of drawing). A graphic is hit when it is a raycast target, its
+// canvas (or one above) has a GraphicRaycaster, no canvas group above blocks raycasts, the point lies in
+// its rectangle and inside every mask above it, and every hit filter on it and above it accepts the
+// point. The first graphic hit takes the event, so a full-screen image (a dim mask) shields what is
+// behind it.
+//
+// Events go to the first object, from the hit graphic upwards, with an active and enabled component that
+// handles them: down, up, click (up over the object that took the down, without a drag in between), enter
+// and exit (hover), begin-drag, drag and end-drag (after the pointer moved dragThreshold pixels).
+//
+// Pointer input queued on engine::Input is handled in the frame's input step. Tests and tools call
+// ClickAt / Click / Drag, which take the same path at once.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+class Graphic;
+class Canvas;
+
+struct PointerEventData {
+    int pointerId = -1;  // -1: the mouse; touches use their finger id
+    int button = 0;
+    Vector2 position;
+    Vector2 delta;
+    Vector2 pressPosition;
+    int clickCount = 0;
+    bool dragging = false;
+    bool eligibleForClick = false;
+    bool useDragThreshold = true;
+    Handle<GameObject> pointerEnter;     // the object under the pointer
+    Handle<GameObject> pointerPress;     // the object that took the down (or would take the click)
+    Handle<GameObject> rawPointerPress;  // the object hit at the down
+    Handle<GameObject> pointerDrag;      // the object that takes drags
+    Handle<GameObject> pointerCurrentRaycast;
+    const Camera* pressEventCamera = nullptr;
+    std::vector<Handle<GameObject>> hovered;
+};
+
+struct IPointerEnterHandler {
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+struct IPointerExitHandler {
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+struct IPointerDownHandler {
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+struct IPointerUpHandler {
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+struct IPointerClickHandler {
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+struct IBeginDragHandler {
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+struct IDragHandler {
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& e) = 0;
+};
+struct IEndDragHandler {
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+struct RaycastResult {
+    GameObject* gameObject = nullptr;
+    const Graphic* graphic = nullptr;
+    const Canvas* canvas = nullptr;
+    Vector2 screenPosition;
+};
+
+class EventSystem : public RuntimeService {
+public:
+    explicit EventSystem(Runtime& rt);
+    ~EventSystem() override;
+
+    // The live runtime's event system (made on first use; every canvas asks for it when it wakes).
+    static EventSystem& Get();
+
+    float dragThreshold = 10;
+
+    // Every graphic under the point, topmost first.
+    std::vector<RaycastResult> RaycastAll(Vector2 screen) const;
+    // The object that a pointer event at the point reaches first (null: none).
+    GameObject* ObjectAt(Vector2 screen) const;
+
+    // Pointer input, handled at once.
+    void PointerDown(Vector2 screen, int button = 0, int pointerId = -1);
+    void PointerMove(Vector2 screen, int pointerId = -1);
+    void PointerUp(Vector2 screen, int button = 0, int pointerId = -1);
+    // A down and an up at the point; answers the object the down hit.
+    GameObject* ClickAt(Vector2 screen, int button = 0);
+    // A click at the centre of the object at that path (GameObject::Find), through the same hit test, so a
+    // cover in front of it takes the click. Answers the object hit (null when nothing was, or no such
+    // active object exists).
+    GameObject* Click(std::string_view path);
+    GameObject* Click(GameObject* target);
+    // Down at `from`, `steps` moves to `to`, up at `to`.
+    void Drag(Vector2 from, Vector2 to, int steps = 5, int pointerId = -1);
+
+    // The centre of an object on the screen: a widget's rectangle through its canvas, else its position
+    // through the main camera.
+    static Vector2 ScreenPointOf(GameObject* go);
+
+    // A pointer (mouse button or touch) went up in this frame.
+    bool PointerReleasedThisFrame() const;
+    bool PointerPressedThisFrame() const;
+    // Some pointer is over a widget that takes hits.
+    bool IsPointerOverGameObject(int pointerId = -1) const;
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
+
+    // Handlers of the first object, from `go` upwards, with an active handler of kind I.
+    template <class I>
+    static GameObject* GetEventHandler(GameObject* go) {
+        for (GameObject* g = go; g; g = g->parent()) {
+            if (HasHandler<I>(g)) return g;
+        }
+        return nullptr;
+    }
+    template <class I>
+    static bool HasHandler(GameObject* g) {
+        for (const auto& c : g->components()) {
+            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+        }
+        return false;
+    }
+    // Calls every active handler of kind I on the object; answers whether there was one.
+    template <class I, class F>
+    static bool Execute(GameObject* g, F&& call) {
+        if (!g) return false;
+        std::vector<Handle<Component>> list;
+        for (const auto& c : g->components()) {
+            if (dynamic_cast<I*>(c.get())) list.emplace_back(c.get());
+        }
+        bool any = false;
+        for (auto& h : list) {
+            Component* c = h.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            any = true;
+            Runtime::Current().Guard(c, "pointer event", [&] { call(dynamic_cast<I*>(c)); });
+        }
+        return any;
+    }
+    template <class I, class F>
+    static GameObject* ExecuteHierarchy(GameObject* go, F&& call) {
+        GameObject* g = GetEventHandler<I>(go);
+        if (g) Execute<I>(g, call);
+        return g;
+    }
+
+private:
+    PointerEventData& Pointer(int id);
+    void HandleInput();
+    void UpdateHover(PointerEventData& p, GameObject* over);
+    void FitCanvases();
+
+    Runtime& rt_;
+    int hook_ = 0;
+    std::vector<PointerEventData> pointers_;
+    Handle<GameObject> selected_;
+    uint64_t releasedFrame_ = 0;
+    uint64_t pressedFrame_ = 0;
+};
+
+}  // namespace engine

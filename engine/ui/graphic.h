@@ -1,0 +1,108 @@
+// Drawable widgets: images and texts, and the masks that clip them.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Canvas;
+class Camera;
+
+// A picture by path ("UI/Icon/gold" is assets/UI/Icon/gold.png); only its name and pixel size are read,
+// the window draws the file.
+class Sprite : public Asset {
+public:
+    int width = 0;
+    int height = 0;
+    std::string file;  // the picture's file, empty when the sprite has none
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// Base of everything drawn on a canvas.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    // Catches pointer hits.
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() const;
+    // The nearest canvas above (or on) its object.
+    Canvas* canvas() const;
+    // The selectable's state tint, multiplied into the colour when drawn.
+    Color tint = Color::white();
+    Color drawnColor() const;
+    // The point lies on the graphic (its rectangle, in screen pixels through the canvas's camera).
+    virtual bool Raycast(Vector2 screen) const;
+
+protected:
+    void Awake() override;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
+    Handle<Sprite> sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    float fillAmount = 1;
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    void SetFillAmount(float v) { fillAmount = Mathf::Clamp01(v); }
+    // The sprite's pixel size (its rectangle when it has no sprite).
+    void SetNativeSize();
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    std::string font;  // empty: the default font
+    float lineSpacing = 1;
+    bool bestFit = false;
+
+    Text() { raycastTarget = false; }
+};
+
+// Draws nothing but catches pointer hits.
+class EmptyGraphic : public Graphic {};
+
+// Clips its children to its rectangle (drawing and pointer hits); the mask's own graphic is drawn when
+// showMaskGraphic is set.
+class Mask : public Component {
+public:
+    bool showMaskGraphic = true;
+};
+class RectMask2D : public Component {};
+
+// Components that accept or refuse a pointer hit on their object (hole masks and such).
+class ICanvasRaycastFilter {
+public:
+    virtual ~ICanvasRaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const = 0;
+};
+
+// Screen-pixel bounds of a rect transform under a canvas.
+Rect ScreenRectOf(const RectTransform* rt, const Canvas* canvas);
+
+}  // namespace engine

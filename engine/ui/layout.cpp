@@ -1,0 +1,97 @@
+#include "engine/ui/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void LayoutGroup::Rebuild() {
+    auto* self = dynamic_cast<RectTransform*>(transform());
+    if (!self) return;
+    std::vector<RectTransform*> children;
+    for (int i = 0; i < self->childCount(); ++i) {
+        auto* c = dynamic_cast<RectTransform*>(self->GetChild(i));
+        if (!c || !c->gameObject()->activeSelf()) continue;
+        auto* le = c->gameObject()->GetComponent<LayoutElement>();
+        if (le && le->enabled() && le->ignoreLayout) continue;
+        children.push_back(c);
+    }
+    Arrange(children, self);
+}
+
+float LayoutGroup::AlignX() const {
+    return static_cast<float>(static_cast<int>(childAlignment) % 3) * 0.5f;
+}
+float LayoutGroup::AlignY() const {
+    return static_cast<float>(static_cast<int>(childAlignment) / 3) * 0.5f;
+}
+
+void LayoutGroup::Place(RectTransform* child, RectTransform* self, float x, float y, Vector2 size) {
+    (void)self;
+    child->SetAnchors({0, 1}, {0, 1});
+    child->SetSizeDelta(size);
+    Vector2 p = child->pivot();
+    child->SetAnchoredPosition({x + size.x * p.x, -y - size.y * (1 - p.y)});
+}
+
+void HorizontalOrVerticalLayoutGroup::ArrangeAlong(const std::vector<RectTransform*>& children,
+                                                   RectTransform* self, int axis) {
+    Rect area = self->rect();
+    float innerW = area.width - static_cast<float>(padding.left + padding.right);
+    float innerH = area.height - static_cast<float>(padding.top + padding.bottom);
+    float total = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        Rect r = children[i]->rect();
+        total += axis == 0 ? r.width : r.height;
+        if (i + 1 < children.size()) total += spacing;
+    }
+    float along = axis == 0 ? (innerW - total) * AlignX() : (innerH - total) * AlignY();
+    for (RectTransform* c : children) {
+        Rect r = c->rect();
+        Vector2 size{r.width, r.height};
+        float x, y;
+        if (axis == 0) {
+            x = static_cast<float>(padding.left) + along;
+            y = static_cast<float>(padding.top) + (innerH - size.y) * AlignY();
+            along += size.x + spacing;
+        } else {
+            x = static_cast<float>(padding.left) + (innerW - size.x) * AlignX();
+            y = static_cast<float>(padding.top) + along;
+            along += size.y + spacing;
+        }
+        Place(c, self, x, y, size);
+    }
+}
+
+void GridLayoutGroup::Arrange(const std::vector<RectTransform*>& children, RectTransform* self) {
+    if (children.empty()) return;
+    Rect area = self->rect();
+    float innerW = area.width - static_cast<float>(padding.left + padding.right);
+    float innerH = area.height - static_cast<float>(padding.top + padding.bottom);
+    int n = static_cast<int>(children.size());
+    int cols = 1, rows = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        cols = std::max(1, constraintCount);
+        rows = (n + cols - 1) / cols;
+    } else if (constraint == Constraint::FixedRowCount) {
+        rows = std::max(1, constraintCount);
+        cols = (n + rows - 1) / rows;
+    } else {
+        float step = cellSize.x + spacing.x;
+        cols = step > 0 ? std::max(1, static_cast<int>(std::floor((innerW + spacing.x + 0.001f) / step))) : 1;
+        cols = std::min(cols, n);
+        rows = (n + cols - 1) / cols;
+    }
+    float usedW = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
+    float usedH = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
+    float x0 = static_cast<float>(padding.left) + (innerW - usedW) * AlignX();
+    float y0 = static_cast<float>(padding.top) + (innerH - usedH) * AlignY();
+    for (int i = 0; i < n; ++i) {
+        int col = startAxis == Axis::Horizontal ? i % cols : i / rows;
+        int row = startAxis == Axis::Horizontal ? i / cols : i % rows;
+        Place(children[static_cast<size_t>(i)], self, x0 + static_cast<float>(col) * (cellSize.x + spacing.x),
+              y0 + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize);
+    }
+}
+
+}  // namespace engine

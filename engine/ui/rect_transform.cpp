@@ -1,0 +1,203 @@
+#include "engine/ui/rect_transform.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/resources/prefab.h"
+
+namespace engine {
+
+namespace {
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+bool ReadVec2(const nlohmann::json& in, const char* key, Vector2& out) {
+    auto it = in.find(key);
+    if (it == in.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        return false;
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return true;
+}
+}  // namespace
+
+Vector2 RectTransform::parentSize() const {
+    auto* p = dynamic_cast<const RectTransform*>(parent());
+    if (!p) return {};
+    Rect r = p->rect();
+    return {r.width, r.height};
+}
+
+Rect RectTransform::rect() const {
+    Vector2 ps = parentSize();
+    Vector2 size = Mul(ps, anchorMax_ - anchorMin_) + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    auto* p = dynamic_cast<const RectTransform*>(parent());
+    if (!p) return {};
+    Rect pr = p->rect();
+    Vector2 ps{pr.width, pr.height};
+    return Vector2{pr.x, pr.y} + Mul(ps, LerpV(anchorMin_, anchorMax_, pivot_));
+}
+
+void RectTransform::Refresh() {
+    Vector2 ref = AnchorReference();
+    Transform::SetLocalPosition(
+        {ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, localPosition().z});
+}
+
+void RectTransform::RefreshChildren() {
+    for (int i = 0; i < childCount(); ++i) {
+        if (auto* c = dynamic_cast<RectTransform*>(GetChild(i))) {
+            c->Refresh();
+            c->RefreshChildren();
+        }
+    }
+}
+
+void RectTransform::SetLocalPosition(Vector3 p) {
+    Transform::SetLocalPosition(p);
+    Vector2 ref = AnchorReference();
+    anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
+}
+
+void RectTransform::OnParentChanged() {
+    // The anchored position is kept (with world position kept, it was just derived for the new parent).
+    Refresh();
+    RefreshChildren();
+}
+
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - Mul(sizeDelta_, pivot_);
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + Mul(sizeDelta_, Vector2::one() - pivot_);
+}
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+    anchorMin_ = v;
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    anchorMax_ = v;
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin_ = min;
+    anchorMax_ = max;
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    Refresh();
+}
+void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+    anchoredPosition_ = {v.x, v.y};
+    Vector2 ref = AnchorReference();
+    Transform::SetLocalPosition({ref.x + v.x, ref.y + v.y, v.z});
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetPivot(Vector2 v) {
+    pivot_ = v;
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetOffsetMin(Vector2 v) {
+    Vector2 offset = v - offsetMin();
+    sizeDelta_ -= offset;
+    anchoredPosition_ += Mul(offset, Vector2::one() - pivot_);
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetOffsetMax(Vector2 v) {
+    Vector2 offset = v - offsetMax();
+    sizeDelta_ += offset;
+    anchoredPosition_ += Mul(offset, pivot_);
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::Stretch() {
+    anchorMin_ = {0, 0};
+    anchorMax_ = {1, 1};
+    sizeDelta_ = {0, 0};
+    anchoredPosition_ = {0, 0};
+    Refresh();
+    RefreshChildren();
+}
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = static_cast<int>(axis);
+    Vector2 ps = parentSize();
+    float span = i == 0 ? ps.x * (anchorMax_.x - anchorMin_.x) : ps.y * (anchorMax_.y - anchorMin_.y);
+    if (i == 0) {
+        sizeDelta_.x = size - span;
+    } else {
+        sizeDelta_.y = size - span;
+    }
+    Refresh();
+    RefreshChildren();
+}
+
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
+    Rect r = rect();
+    corners[0] = {r.xMin(), r.yMin(), 0};
+    corners[1] = {r.xMin(), r.yMax(), 0};
+    corners[2] = {r.xMax(), r.yMax(), 0};
+    corners[3] = {r.xMax(), r.yMin(), 0};
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    GetLocalCorners(corners);
+    for (int i = 0; i < 4; ++i)
+        corners[i] = TransformPoint(corners[i]);
+}
+
+void RectTransform::WriteFields(nlohmann::json& out) const {
+    Transform::WriteFields(out);
+    out["anchorMin"] = {anchorMin_.x, anchorMin_.y};
+    out["anchorMax"] = {anchorMax_.x, anchorMax_.y};
+    out["anchoredPosition"] = {anchoredPosition_.x, anchoredPosition_.y};
+    out["sizeDelta"] = {sizeDelta_.x, sizeDelta_.y};
+    out["pivot"] = {pivot_.x, pivot_.y};
+}
+
+void RectTransform::ReadFields(const nlohmann::json& in) {
+    Transform::ReadFields(in);
+    if (!in.is_object()) return;
+    ReadVec2(in, "anchorMin", anchorMin_);
+    ReadVec2(in, "anchorMax", anchorMax_);
+    ReadVec2(in, "sizeDelta", sizeDelta_);
+    ReadVec2(in, "pivot", pivot_);
+    bool anchored = ReadVec2(in, "anchoredPosition", anchoredPosition_);
+    if (anchored || !in.contains("position")) {
+        Refresh();
+    } else {
+        SetLocalPosition(localPosition());
+    }
+    Vector2 v;
+    if (ReadVec2(in, "offsetMin", v)) SetOffsetMin(v);
+    if (ReadVec2(in, "offsetMax", v)) SetOffsetMax(v);
+}
+
+GameObject* CreateUIObject(std::string name, Transform* parent) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    go->ReplaceTransform<RectTransform>()->OnParentChanged();
+    return go;
+}
+
+namespace {
+const bool kRectKind =
+    (RegisterTransformKind("RectTransform", [](GameObject* go) { go->ReplaceTransform<RectTransform>(); }),
+     true);
+}  // namespace
+
+}  // namespace engine
