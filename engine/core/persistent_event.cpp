@@ -12,7 +12,9 @@ bool TextToBool(const std::string& s) {
     return s == "true" || s == "True" || s == "1";
 }
 
-void RunCall(const PersistentCall& call) {
+}  // namespace
+
+void InvokePersistentCall(const PersistentCall& call, const std::vector<std::string>& dynamicArgs) {
     Object* target = call.target.get();
     if (!target) {
         Debug::LogError(fmt::format("Event call \"{}\": its target is gone", call.method));
@@ -29,26 +31,27 @@ void RunCall(const PersistentCall& call) {
     }
     const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*target)));
     const MethodInfo* m = info ? info->FindMethod(call.method) : nullptr;
-    if (!m || m->isStatic || static_cast<size_t>(m->parameterCount) != call.args.size()) {
+    const auto& args = call.args.empty() && m && static_cast<size_t>(m->parameterCount) == dynamicArgs.size()
+                           ? dynamicArgs
+                           : call.args;
+    if (!m || m->isStatic || static_cast<size_t>(m->parameterCount) != args.size()) {
         Debug::LogError(fmt::format("Event call \"{}\" with {} arguments on \"{}\": no such method",
                                     call.method, call.args.size(), target->name()));
         return;
     }
     // Registered methods take the object as the registry builds it: a component through its Component base.
     if (auto* c = dynamic_cast<Component*>(target)) {
-        m->invoke(static_cast<void*>(c), call.args);
+        m->invoke(static_cast<void*>(c), args);
     } else {
-        m->invoke(static_cast<void*>(target), call.args);
+        m->invoke(static_cast<void*>(target), args);
     }
 }
-
-}  // namespace
 
 void PersistentEvent::Invoke() const {
     // A call may change this event (a listener that clears it): run on copies.
     auto persistent = calls;
     for (const auto& call : persistent)
-        RunCall(call);
+        InvokePersistentCall(call);
     auto listeners = listeners_;
     for (const auto& l : listeners) {
         if (l) l();

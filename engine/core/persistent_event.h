@@ -23,6 +23,10 @@ struct PersistentCall {
     std::vector<std::string> args;
 };
 
+// Runs one call; when the call names no arguments and its method takes as many as `dynamicArgs` holds
+// (a widget event's value as text), those are passed.
+void InvokePersistentCall(const PersistentCall& call, const std::vector<std::string>& dynamicArgs = {});
+
 class PersistentEvent {
 public:
     std::vector<PersistentCall> calls;

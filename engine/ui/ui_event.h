@@ -1,6 +1,7 @@
 // Widget events (a button's click, a toggle's change): listeners added in code, and calls set up in a
-// template ({"target": {"ref": "", "component": "HUDPanel"}, "method": "OnSetting", "argument": ""}),
-// which reach a registered text-callable method. Template calls run first, then the listeners in order.
+// template ([{"target": {"ref": "", "component": "HUDPanel"}, "method": "OnSetting"}], the format of
+// engine/core/persistent_event.h; a call without "args" to a one-parameter method gets the event's value
+// as text). Template calls run first, then the listeners in order.
 #pragma once
 
 #include <string>
@@ -8,19 +9,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
+#include "engine/core/persistent_event.h"
 #include "engine/core/registry.h"
 
 namespace engine {
 
-struct PersistentCall {
-    Handle<Component> target;
-    std::string method;
-    std::string argument;
-};
-
 namespace detail {
-// Calls a registered method by name; reports a missing target or method on the error log.
-void InvokePersistent(const PersistentCall& call, const std::vector<std::string>& dynamicArgs);
 inline std::string ArgText(bool v) {
     return v ? "true" : "false";
 }
@@ -48,16 +42,17 @@ public:
     int listenerCount() const { return static_cast<int>(listeners_.Count()); }
 
     void Invoke(Args... args) const {
-        if (!persistent.empty()) {
+        if (!calls.empty()) {
             std::vector<std::string> dyn{detail::ArgText(args)...};
-            auto calls = persistent;
-            for (const auto& c : calls)
-                detail::InvokePersistent(c, dyn);
+            auto copy = calls;
+            for (const auto& c : copy)
+                InvokePersistentCall(c, dyn);
         }
         listeners_.Invoke(args...);
     }
 
-    std::vector<PersistentCall> persistent;
+    // The calls set up in a template (the format of engine/core/persistent_event.h).
+    std::vector<PersistentCall> calls;
 
 private:
     Event<Args...> listeners_;
@@ -67,10 +62,14 @@ template <class... Args>
 struct FieldCodec<UIEvent<Args...>> {
     static const char* Name() { return "event"; }
     static void Read(UIEvent<Args...>& out, const Json& v, ReadContext& ctx) {
-        FieldCodec<std::vector<PersistentCall>>::Read(out.persistent, v, ctx);
+        PersistentEvent e;
+        FieldCodec<PersistentEvent>::Read(e, v, ctx);
+        out.calls = std::move(e.calls);
     }
     static Json Write(const UIEvent<Args...>& v, WriteContext& ctx) {
-        return FieldCodec<std::vector<PersistentCall>>::Write(v.persistent, ctx);
+        PersistentEvent e;
+        e.calls = v.calls;
+        return FieldCodec<PersistentEvent>::Write(e, ctx);
     }
 };
 

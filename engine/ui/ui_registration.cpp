@@ -10,38 +10,8 @@
 
 namespace engine {
 
-namespace detail {
-void InvokePersistent(const PersistentCall& call, const std::vector<std::string>& dynamicArgs) {
-    Component* target = call.target.get();
-    if (!target) {
-        Debug::LogError("Widget event: the target of \"" + call.method + "\" is gone");
-        return;
-    }
-    const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*target)));
-    const MethodInfo* m = info ? info->FindMethod(call.method) : nullptr;
-    if (!m) {
-        Debug::LogError("Widget event: " + target->TypeName() + " has no method \"" + call.method + "\"");
-        return;
-    }
-    std::vector<std::string> args;
-    if (m->parameterCount > 0) {
-        if (!call.argument.empty() || dynamicArgs.empty()) {
-            args.push_back(call.argument);
-        } else {
-            args.push_back(dynamicArgs.front());
-        }
-    }
-    Runtime::Current().Guard(target, call.method.c_str(),
-                             [&] { m->invoke(m->isStatic ? nullptr : target, args); });
-}
-}  // namespace detail
-
 ENGINE_REGISTRATION(EngineUI) {
     auto& r = TypeRegistry::Get();
-    r.Record<PersistentCall>("UI.PersistentCall")
-        .Field("target", &PersistentCall::target)
-        .Field("method", &PersistentCall::method)
-        .Field("argument", &PersistentCall::argument);
     r.Record<ColorBlock>("UI.ColorBlock")
         .Field("normalColor", &ColorBlock::normalColor)
         .Field("highlightedColor", &ColorBlock::highlightedColor)
