@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/time/random.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/utility/singleton.h"
 
 namespace game {
@@ -71,6 +72,14 @@ void Util::Normalize(engine::Transform* t) {
     t->SetLocalPosition(engine::Vector3::zero());
     t->SetLocalRotation(engine::Quaternion::identity());
     t->SetLocalScale(engine::Vector3::one());
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) {
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition3D({0, 0, 0});
+        rt->SetOffsetMin({0, 0});
+        rt->SetOffsetMax({0, 0});
+    }
 }
 
 void Util::Normalize(engine::GameObject* go) {

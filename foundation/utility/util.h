@@ -34,7 +34,8 @@ struct Util {
     // A random point over the box's horizontal area (x and z within its world bounds) at its centre height.
     static engine::Vector3 GetRandomPos(const engine::BoxCollider& box);
 
-    // Local position zero, identity rotation, scale one.
+    // Local position zero, identity rotation, scale one; an interface rectangle also fills its parent
+    // (anchors 0 to 1, zero offsets and size delta, pivot in the middle).
     static void Normalize(engine::Transform* t);
     static void Normalize(engine::GameObject* go);
 

@@ -1,0 +1,7 @@
+#include "foundation/messaging/event_listen.h"
+
+#include "engine/core/registry.h"
+
+ENGINE_REGISTRATION(GameEventListen) {
+    engine::TypeRegistry::Get().Component<game::EventListen>("EventListen");
+}
