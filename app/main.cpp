@@ -1,4 +1,6 @@
-// The game's executable: boots the first scene and steps it, headless or (later) in a window.
+// The game's executable: boots the first scene and steps it, in a window when a display is there and
+// --headless is not given, else headless.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +17,10 @@
 #include "engine/core/runtime.h"
 #include "engine/time/wall_clock.h"
 #include "foundation/framework/debug_client.h"
+#include "foundation/framework/toast.h"
+#ifdef MINECASTLE_HAS_WINDOW
+#include "engine/window/window.h"
+#endif
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -72,6 +78,60 @@ int RunDebugClient(const std::string& host, int port, const std::vector<std::str
     }
     return 0;
 }
+// Steps the runtime in real time, drawing each frame in the window, until it quits or Ctrl-C.
+int RunWindowed(engine::Runtime& runtime) {
+#ifdef MINECASTLE_HAS_WINDOW
+    engine::Window window;
+    std::string error;
+    if (!window.Open(runtime, {}, &error)) {
+        std::fprintf(stderr, "minecastle: no window (%s); running headless\n", error.c_str());
+        return -1;
+    }
+    std::printf("minecastle: running in a window (close it or Ctrl-C to stop)\n");
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    uint64_t frames = 0;
+    while (!g_stop && !runtime.QuitRequested()) {
+        window.PumpEvents();
+        auto now = Clock::now();
+        double dt = std::min(std::chrono::duration<double>(now - last).count(), 1.0 / 3.0);
+        last = now;
+        runtime.Step(dt);
+        window.Present();
+        ++frames;
+        // Paced to about 60 frames a second when the renderer does not wait for the display.
+        auto spent = Clock::now() - now;
+        auto frame = std::chrono::duration<double>(1.0 / 60.0);
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+    }
+    std::printf("minecastle: %llu frames\n", static_cast<unsigned long long>(frames));
+    return 0;
+#else
+    (void)runtime;
+    return -1;
+#endif
+}
+
+// Boots, steps `seconds` on a fixed step (showing a toast first when asked) and draws the frame to a PNG.
+int RunScreenshot(engine::Runtime& runtime, const std::string& out, const std::string& toast,
+                  double seconds) {
+#ifdef MINECASTLE_HAS_WINDOW
+    engine::RunFixed(runtime, 0.1);
+    if (!toast.empty()) Vessmark::Toast::Show(toast);
+    engine::RunFixed(runtime, seconds);
+    std::string error;
+    if (!engine::RenderToPng(runtime, out, {}, &error)) {
+        std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("screenshot: %s (%dx%d)\n", out.c_str(), runtime.screenWidth(), runtime.screenHeight());
+    return 0;
+#else
+    (void)runtime, (void)out, (void)toast, (void)seconds;
+    std::fprintf(stderr, "screenshot: built without the window (MINECASTLE_WINDOW=OFF)\n");
+    return 1;
+#endif
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +142,17 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder for the save file, preferences and logs")
         ->capture_default_str();
     app.add_option("--scene", firstScene, "The first scene")->capture_default_str();
+    bool headless = false;
+    app.add_flag("--headless", headless, "Never open a window");
+
+    auto* shot = app.add_subcommand("screenshot", "Render one frame to a PNG file (no display needed)");
+    std::string shotOut;
+    std::string shotToast;
+    double shotSeconds = 0.5;
+    shot->add_option("--out", shotOut, "The PNG file to write")->required();
+    shot->add_option("--toast", shotToast, "Show this toast message first");
+    shot->add_option("--seconds", shotSeconds, "Seconds of play before the frame is taken")
+        ->capture_default_str();
 
     auto* sim = app.add_subcommand("sim", "Run headless on a fixed time step and print a summary");
     double seconds = 60;
@@ -124,6 +195,7 @@ int main(int argc, char** argv) {
     engine::LogStream::SetEcho(true);
     if (!engine::SceneManager::LoadSceneNow(firstScene)) return 1;
 
+    if (shot->parsed()) return RunScreenshot(runtime, shotOut, shotToast, shotSeconds);
     if (sim->parsed()) {
         auto r = engine::RunFixed(runtime, seconds, dt);
         std::printf("%s\n", fmt::format("sim: {} frames, {:.2f} s simulated, {:.3f} s wall, seed {}",
@@ -133,6 +205,12 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+#ifdef MINECASTLE_HAS_WINDOW
+    if (!headless && engine::DisplayAvailable()) {
+        int rc = RunWindowed(runtime);
+        if (rc >= 0) return rc;
+    }
+#endif
     std::printf("minecastle: running headless (Ctrl-C to stop)\n");
     auto r = engine::RunRealTime(runtime, g_stop);
     std::printf("%s\n", fmt::format("minecastle: {} frames in {:.1f} s", r.frames, r.wallSeconds).c_str());

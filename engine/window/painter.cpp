@@ -1,0 +1,188 @@
+#include "engine/window/painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_draw.h"
+
+namespace engine {
+
+namespace {
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+SDL_Color ToColor(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+void SetColor(SDL_Renderer* r, Color c) {
+    SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+}
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, std::filesystem::path fontPath)
+    : r_(renderer), fontPath_(std::move(fontPath)) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Debug::LogError(std::string("Text drawing is off: ") + TTF_GetError());
+        return;
+    }
+    TTF_Font* probe = TTF_OpenFont(fontPath_.c_str(), 16);
+    if (!probe) {
+        Debug::LogError("Text drawing is off: no font at " + fontPath_.string() + " (" + TTF_GetError() +
+                        ")");
+        return;
+    }
+    fonts_[16] = probe;
+    fontOk_ = true;
+}
+
+Painter::~Painter() {
+    for (auto& [size, f] : fonts_)
+        TTF_CloseFont(f);
+    for (auto& [file, t] : pictures_) {
+        if (t) SDL_DestroyTexture(t);
+    }
+}
+
+TTF_Font* Painter::Font(int size) {
+    if (!fontOk_) return nullptr;
+    size = std::clamp(size, 4, 200);
+    auto it = fonts_.find(size);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), size);
+    fonts_[size] = f;
+    return f;
+}
+
+SDL_Texture* Painter::Picture(const std::string& file) {
+    auto it = pictures_.find(file);
+    if (it != pictures_.end()) return it->second;
+    SDL_Texture* t = IMG_LoadTexture(r_, file.c_str());
+    pictures_[file] = t;
+    return t;
+}
+
+SDL_FRect Painter::ToSdl(Rect r) const {
+    // Engine screens count from the bottom; SDL counts from the top.
+    return {r.x * scale_, (static_cast<float>(height_) - r.y - r.height) * scale_, r.width * scale_,
+            r.height * scale_};
+}
+
+void Painter::PaintText(const std::string& text, int size, Color color, SDL_FRect box, int alignment) {
+    if (text.empty() || color.a <= 0) return;
+    TTF_Font* font = Font(static_cast<int>(std::lround(static_cast<float>(size) * scale_)));
+    if (!font) return;
+    Uint32 wrap = box.w > 1 ? static_cast<Uint32>(box.w) : 0;
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ToColor({color.r, color.g, color.b, 1}), wrap);
+    if (!s) return;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
+    if (t) {
+        SDL_SetTextureAlphaMod(t, Byte(color.a));
+        float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+        int col = alignment % 3, row = alignment / 3;
+        float x = box.x + (box.w - w) * static_cast<float>(col) * 0.5f;
+        float y = box.y + (box.h - h) * static_cast<float>(row) * 0.5f;
+        SDL_FRect dst{x, y, w, h};
+        SDL_RenderCopyF(r_, t, nullptr, &dst);
+        SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(s);
+}
+
+void Painter::PaintCommand(const UIDrawCommand& c) {
+    SDL_FRect box = ToSdl(c.rect);
+    if (c.clipped) {
+        SDL_FRect clip = ToSdl(c.clip);
+        SDL_Rect ic{static_cast<int>(std::floor(clip.x)), static_cast<int>(std::floor(clip.y)),
+                    static_cast<int>(std::ceil(clip.w)), static_cast<int>(std::ceil(clip.h))};
+        SDL_RenderSetClipRect(r_, &ic);
+    }
+    if (c.kind == UIDrawCommand::Kind::Text) {
+        PaintText(c.text, c.fontSize, c.color, box, c.alignment);
+    } else if (c.color.a > 0) {
+        SDL_FRect fill = box;
+        if (c.filled) {
+            float f = Mathf::Clamp01(c.fillAmount);
+            if (c.fillMethod == 1) {  // vertical, from the bottom
+                fill.y += fill.h * (1 - f);
+                fill.h *= f;
+            } else {
+                fill.w *= f;
+            }
+        }
+        SDL_Texture* picture = c.spriteFile.empty() ? nullptr : Picture(c.spriteFile);
+        if (picture) {
+            SDL_SetTextureColorMod(picture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
+            SDL_SetTextureAlphaMod(picture, Byte(c.color.a));
+            SDL_RenderCopyF(r_, picture, nullptr, &fill);
+        } else {
+            SetColor(r_, c.color);
+            SDL_RenderFillRectF(r_, &fill);
+            if (!c.sprite.empty()) {
+                float lum = 0.3f * c.color.r + 0.59f * c.color.g + 0.11f * c.color.b;
+                Color ink = lum > 0.5f ? Color{0, 0, 0, c.color.a} : Color{1, 1, 1, c.color.a};
+                PaintText(c.sprite, 14, ink, box, 4);
+            }
+        }
+    }
+    if (c.clipped) SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Painter::PaintWorld() {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    float upp = cam->UnitsPerPixel();
+    if (upp <= 0) return;
+    auto sprites = FindObjectsOfType<SpriteRenderer>();
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (SpriteRenderer* s : sprites) {
+        if (!s->enabled()) continue;
+        Transform* t = s->transform();
+        Vector3 centre = cam->WorldToScreenPoint(t->position());
+        Vector3 scale = t->lossyScale();
+        float w = std::fabs(s->size.x * scale.x) / upp, h = std::fabs(s->size.y * scale.y) / upp;
+        Rect r{centre.x - w / 2, centre.y - h / 2, w, h};
+        SetColor(r_, s->color);
+        SDL_FRect box = ToSdl(r);
+        SDL_RenderFillRectF(r_, &box);
+        if (!s->sprite.empty()) {
+            auto slash = s->sprite.rfind('/');
+            PaintText(slash == std::string::npos ? s->sprite : s->sprite.substr(slash + 1), 12,
+                      Color::black(), box, 4);
+        }
+    }
+    for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) {
+        if (!l->enabled() || l->positionCount() < 2) continue;
+        SetColor(r_, l->startColor);
+        for (int i = 1; i < l->positionCount(); ++i) {
+            Vector3 a = cam->WorldToScreenPoint(l->WorldPosition(i - 1));
+            Vector3 b = cam->WorldToScreenPoint(l->WorldPosition(i));
+            SDL_RenderDrawLineF(r_, a.x * scale_, (static_cast<float>(height_) - a.y) * scale_, b.x * scale_,
+                                (static_cast<float>(height_) - b.y) * scale_);
+        }
+    }
+}
+
+void Painter::PaintFrame(int logicalWidth, int logicalHeight, float scale) {
+    (void)logicalWidth;
+    height_ = logicalHeight;
+    scale_ = scale;
+    Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor : Color{0.12f, 0.13f, 0.16f, 1};
+    SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    SDL_RenderClear(r_);
+    PaintWorld();
+    for (const auto& c : CollectUIDrawCommands())
+        PaintCommand(c);
+}
+
+}  // namespace engine

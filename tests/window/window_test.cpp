@@ -1,0 +1,133 @@
+#include "engine/window/window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/selectable.h"
+#include "foundation/framework/toast.h"
+#include "foundation/framework/ui_manager.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/ui_helpers.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pixels {
+    SDL_Surface* s = nullptr;
+    explicit Pixels(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (loaded) {
+            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Pixels() {
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_Color At(int x, int yFromTop) const {
+        auto* p = static_cast<const Uint8*>(s->pixels) + yFromTop * s->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Pixels brighter than `level` in each channel inside the box (top-left origin).
+    int Bright(int x0, int y0, int x1, int y1, int level = 200) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(s->h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(s->w, x1); ++x) {
+                SDL_Color c = At(x, y);
+                n += c.r > level && c.g > level && c.b > level;
+            }
+        return n;
+    }
+};
+
+class WindowTest : public testing_support::GameTest {
+protected:
+    std::filesystem::path Out(const char* name) { return dataDir() / name; }
+};
+
+TEST_F(WindowTest, AToastScreenshotShowsItsChineseText) {
+    const std::string text = "魔晶不足！";
+    WindowOptions options;
+    ASSERT_TRUE(FontCovers(options.fontPath, text)) << "the font draws boxes for " << text;
+    EXPECT_FALSE(FontCovers(options.fontPath, "\xF0\x9F\x82\xA1"));  // a playing card: not in the font
+
+    Vessmark::Toast::Show(text);
+    StepSeconds(0.5);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("shot.png"), options, &error)) << error;
+    Pixels png(Out("shot.png"));
+    ASSERT_NE(png.s, nullptr);
+    EXPECT_EQ(png.s->w, 720);
+    EXPECT_EQ(png.s->h, 1280);
+    // The tip's rectangle on the screen, from the top.
+    Rect tip = ScreenRectOf(
+        static_cast<RectTransform*>(Vessmark::Toast::Current()->list[0].get()->transform()), nullptr);
+    int top = 1280 - static_cast<int>(tip.yMax());
+    int x0 = static_cast<int>(tip.x), x1 = static_cast<int>(tip.xMax());
+    int bright = png.Bright(x0, top, x1, top + static_cast<int>(tip.height));
+    EXPECT_GT(bright, 300);                        // the text is drawn
+    EXPECT_EQ(png.Bright(0, 0, 720, top - 2), 0);  // and nothing bright above it
+    SDL_Color inside = png.At(x0 + 4, top + 4);    // the tip's dark box over the background
+    SDL_Color outside = png.At(4, 4);
+    EXPECT_LT(inside.r, outside.r + 1);
+}
+
+TEST_F(WindowTest, ScreenshotsDrawWidgetsAndTheImmediateModeWindows) {
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto* box = testing_support::Box(canvas->rectTransform(), "Red", {0, 0}, {100, 100}, Color::red());
+    (void)box;
+    GuiHost::Get().AddDrawer([](Gui& gui) {
+        gui.BeginWindow("Console", {10, 10, 300, 200});
+        gui.Label("hello");
+        gui.EndWindow();
+    });
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("widgets.png"), {}, &error)) << error;
+    Pixels png(Out("widgets.png"));
+    ASSERT_NE(png.s, nullptr);
+    SDL_Color centre = png.At(360, 640);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.g, 50);
+    // The console window's title bar is not the background.
+    SDL_Color bar = png.At(100, 15);
+    SDL_Color bg = png.At(700, 1270);
+    EXPECT_TRUE(bar.r != bg.r || bar.g != bg.g || bar.b != bg.b);
+}
+
+TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto* b = testing_support::Box(canvas->rectTransform(), "Ok", {0, 0}, {200, 200})
+                  ->gameObject()
+                  ->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick.AddListener(this, [&] { ++clicks; });
+    Window window;
+    WindowOptions options;
+    options.scale = 0.5f;
+    std::string error;
+    ASSERT_TRUE(window.Open(runtime(), options, &error)) << error;
+    window.Present();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 180;  // the window's centre at half scale
+        e.button.y = 320;
+        e.button.clicks = 1;
+        SDL_PushEvent(&e);
+    }
+    window.PumpEvents();
+    Step(1);
+    window.Present();
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
