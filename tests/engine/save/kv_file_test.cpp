@@ -109,19 +109,32 @@ TEST_F(KvFileTest, KilledWritersLeaveACompleteSave) {
     std::mt19937 rng(99);
     int last = -1;
     for (int round = 0; round < 60; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(ready[0]);
             engine::KvFile kv(file);
             int counter = kv.Load("counter", 0);
             std::vector<Row> rows(400, Row{7, std::string(64, 'x'), 3.25});
-            for (;;) {
+            for (bool first = true;; first = false) {
                 kv.Save("counter", ++counter);
                 kv.Save("rows", rows);
                 kv.WriteAll();
+                if (first) {
+                    // Tell the parent one save is complete; from here on it may kill at any moment.
+                    char c = 1;
+                    (void)!write(ready[1], &c, 1);
+                    close(ready[1]);
+                }
             }
         }
-        usleep(1000 + rng() % 20000);
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        usleep(rng() % 20000);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -130,13 +143,10 @@ TEST_F(KvFileTest, KilledWritersLeaveACompleteSave) {
         EXPECT_TRUE(kv.movedAside().empty()) << "round " << round;
         EXPECT_EQ(log().Count(engine::LogType::Error), 0) << "round " << round;
         int counter = kv.Load("counter", -1);
-        if (kv.HasKey("counter")) {
-            EXPECT_GE(counter, last);
-            EXPECT_EQ(kv.Load("rows", std::vector<Row>{}).size(), 400u);
-            last = counter;
-        }
+        EXPECT_GT(counter, last) << "round " << round;  // at least the save the child reported
+        EXPECT_EQ(kv.Load("rows", std::vector<Row>{}).size(), 400u);
+        last = counter;
     }
-    EXPECT_GT(last, 0);
     int leftovers = 0;
     for (const auto& e : std::filesystem::directory_iterator(dataDir())) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftovers;
