@@ -100,6 +100,14 @@ void Canvas::Awake() {
     EventSystem::Get();
 }
 
+void Canvas::OnEnable() {
+    EventSystem::Get().RegisterCanvas(this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* es = Runtime::Current().FindService<EventSystem>()) es->UnregisterCanvas(this);
+}
+
 Canvas* CreateCanvas(std::string name, int sortingOrder) {
     GameObject* go = CreateUIObject(std::move(name));
     go->SetLayer(5);

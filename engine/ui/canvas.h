@@ -40,6 +40,8 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Fades and switches off input for a widget subtree.

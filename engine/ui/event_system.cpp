@@ -29,6 +29,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         if (it->clipped && !(screen.x >= it->clip.xMin() && screen.x <= it->clip.xMax() &&
                              screen.y >= it->clip.yMin() && screen.y <= it->clip.yMax()))
             continue;
+        // The screen bounds first (cheap), then the exact test (rotated or scaled widgets).
+        const Rect& b = it->screenRect;
+        if (screen.x < b.xMin() || screen.x > b.xMax() || screen.y < b.yMin() || screen.y > b.yMax()) continue;
         if (!g->Raycast(screen)) continue;
         // Hit filters on the graphic's object and above it, up to its root canvas.
         bool accepted = true;
@@ -223,9 +226,22 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return false;
 }
 
+void EventSystem::RegisterCanvas(Canvas* c) {
+    for (const auto& h : canvases_) {
+        if (h.get() == c) return;
+    }
+    canvases_.emplace_back(c);
+}
+
+void EventSystem::UnregisterCanvas(Canvas* c) {
+    std::erase_if(canvases_, [c](const Handle<Canvas>& h) { return !h.get() || h.get() == c; });
+}
+
 void EventSystem::FitCanvases() {
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (c->enabled() && c->isRootCanvas()) c->FitToScreen();
+    auto list = canvases_;
+    for (auto& h : list) {
+        Canvas* c = h.get();
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->FitToScreen();
     }
 }
 

@@ -126,6 +126,9 @@ public:
     // Some pointer is over a widget that takes hits.
     bool IsPointerOverGameObject(int pointerId = -1) const;
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    // Enabled canvases, so the root ones can follow the screen each frame.
+    void RegisterCanvas(Canvas* c);
+    void UnregisterCanvas(Canvas* c);
     void SetSelectedGameObject(GameObject* go) { selected_ = go; }
 
     // Handlers of the first object, from `go` upwards, with an active handler of kind I.
@@ -176,6 +179,7 @@ private:
     Runtime& rt_;
     int hook_ = 0;
     std::vector<PointerEventData> pointers_;
+    std::vector<Handle<Canvas>> canvases_;
     Handle<GameObject> selected_;
     uint64_t releasedFrame_ = 0;
     uint64_t pressedFrame_ = 0;

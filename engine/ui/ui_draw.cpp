@@ -60,44 +60,53 @@ struct Walker {
     const Canvas* canvas;
     int order;
 
-    void Visit(const GameObject* g, GroupState groups, Rect clip, bool clipped, bool top) {
+    void Visit(const GameObject* g, GroupState groups, Rect clip, bool clipped, bool raycaster, bool top) {
         if (!g->activeInHierarchy()) return;
-        if (!top) {
-            if (Canvas* c = EnabledCanvas(g)) {
-                if (c->overrideSorting) return;  // drawn in its own batch
-                canvas = c;
+        // One pass over the components (this runs for every object of every canvas).
+        const Mask* mask = nullptr;
+        bool clips = false;
+        size_t firstGraphic = out.size();
+        for (const auto& comp : g->components()) {
+            Component* c = comp.get();
+            if (!c->enabled()) continue;
+            if (auto* cv = dynamic_cast<Canvas*>(c)) {
+                if (!top) {
+                    if (cv->overrideSorting) return;  // drawn in its own batch
+                    canvas = cv;
+                }
+            } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+                if (top) continue;  // applied by the caller
+                if (cg->ignoreParentGroups) groups = GroupState{};
+                groups.alpha *= cg->alpha;
+                groups.blocks = groups.blocks && cg->blocksRaycasts;
+                groups.interactable = groups.interactable && cg->interactable;
+            } else if (auto* m = dynamic_cast<Mask*>(c)) {
+                mask = m;
+                clips = true;
+            } else if (dynamic_cast<RectMask2D*>(c)) {
+                clips = true;
+            } else if (dynamic_cast<GraphicRaycaster*>(c)) {
+                raycaster = true;
+            } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
+                UIDrawItem item;
+                item.graphic = gr;
+                item.sortingOrder = order;
+                out.push_back(item);
             }
         }
-        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled() || top) continue;
-            if (cg->ignoreParentGroups) groups = GroupState{};
-            groups.alpha *= cg->alpha;
-            groups.blocks = groups.blocks && cg->blocksRaycasts;
-            groups.interactable = groups.interactable && cg->interactable;
-        }
-        const Mask* mask = nullptr;
-        for (Mask* m : g->GetComponents<Mask>()) {
-            if (m->enabled()) mask = m;
-        }
-        for (Graphic* gr : g->GetComponents<Graphic>()) {
-            if (!gr->enabled()) continue;
-            UIDrawItem item;
-            item.graphic = gr;
+        // Graphics take the state of their object once all its components are known.
+        for (size_t i = firstGraphic; i < out.size(); ++i) {
+            UIDrawItem& item = out[i];
             item.canvas = canvas;
-            item.screenRect = ScreenRectOf(gr->rectTransform(), canvas);
+            item.screenRect = ScreenRectOf(item.graphic->rectTransform(), canvas);
             item.clip = clip;
             item.clipped = clipped;
             item.visible = !(mask && !mask->showMaskGraphic);
             item.alpha = groups.alpha;
             item.blocksRaycasts = groups.blocks;
             item.interactable = groups.interactable;
-            item.hasRaycaster = RaycasterAbove(g);
-            item.sortingOrder = order;
-            out.push_back(item);
+            item.hasRaycaster = raycaster;
         }
-        bool clips = mask != nullptr;
-        for (RectMask2D* m : g->GetComponents<RectMask2D>())
-            clips = clips || m->enabled();
         if (clips) {
             auto* rt = dynamic_cast<const RectTransform*>(g->transform());
             if (rt) {
@@ -107,7 +116,7 @@ struct Walker {
             }
         }
         for (const auto& child : g->children())
-            Visit(child.get(), groups, clip, clipped, false);
+            Visit(child.get(), groups, clip, clipped, raycaster, false);
     }
 };
 
@@ -143,7 +152,7 @@ std::vector<UIDrawItem> CollectUIDrawItems() {
             groups.blocks = groups.blocks && cg->blocksRaycasts;
             groups.interactable = groups.interactable && cg->interactable;
         }
-        w.Visit(go, groups, {}, false, true);
+        w.Visit(go, groups, {}, false, go->parent() && RaycasterAbove(go->parent()), true);
     }
     return items;
 }
