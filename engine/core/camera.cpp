@@ -34,13 +34,15 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 v = t->rotation().Inverse() * (world - t->position());
     float upp = UnitsPerPixel();
     if (upp <= 0) return {};
-    return {v.x / upp + pixelWidth() / 2.0f, v.y / upp + pixelHeight() / 2.0f, v.z};
+    return {v.x / upp + static_cast<float>(pixelWidth()) / 2.0f,
+            v.y / upp + static_cast<float>(pixelHeight()) / 2.0f, v.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     Transform* t = transform();
     float upp = UnitsPerPixel();
-    Vector3 v{(screen.x - pixelWidth() / 2.0f) * upp, (screen.y - pixelHeight() / 2.0f) * upp, screen.z};
+    Vector3 v{(screen.x - static_cast<float>(pixelWidth()) / 2.0f) * upp,
+              (screen.y - static_cast<float>(pixelHeight()) / 2.0f) * upp, screen.z};
     return t->position() + t->rotation() * v;
 }
 

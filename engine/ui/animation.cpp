@@ -55,7 +55,7 @@ void AnimationClip::SampleAnimation(GameObject* root, float t) const {
         }
         const std::string& p = c.property;
         float v = p == "m_IsActive" ? c.EvaluateStepped(t) : c.Evaluate(t);
-        char axis = p.empty() ? 0 : p.back();
+        char axis = p.empty() ? '\0' : p.back();
         Transform* tr = go->transform();
         if (p == "m_IsActive") {
             go->SetActive(v > 0.5f);

@@ -20,10 +20,12 @@ void LayoutGroup::Rebuild() {
 }
 
 float LayoutGroup::AlignX() const {
-    return static_cast<float>(static_cast<int>(childAlignment) % 3) * 0.5f;
+    int column = static_cast<int>(childAlignment) % 3;
+    return static_cast<float>(column) * 0.5f;
 }
 float LayoutGroup::AlignY() const {
-    return static_cast<float>(static_cast<int>(childAlignment) / 3) * 0.5f;
+    int row = static_cast<int>(childAlignment) / 3;
+    return static_cast<float>(row) * 0.5f;
 }
 
 void LayoutGroup::Place(RectTransform* child, RectTransform* self, float x, float y, Vector2 size) {

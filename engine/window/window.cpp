@@ -58,8 +58,8 @@ bool Window::Open(Runtime& runtime, const WindowOptions& options, std::string* e
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
     impl_->runtime = &runtime;
     impl_->scale = options.scale > 0 ? options.scale : 1;
-    int w = static_cast<int>(std::lround(runtime.screenWidth() * impl_->scale));
-    int h = static_cast<int>(std::lround(runtime.screenHeight() * impl_->scale));
+    int w = static_cast<int>(std::lround(static_cast<float>(runtime.screenWidth()) * impl_->scale));
+    int h = static_cast<int>(std::lround(static_cast<float>(runtime.screenHeight()) * impl_->scale));
     impl_->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (!impl_->window) return fail("no window");

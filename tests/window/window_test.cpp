@@ -31,7 +31,8 @@ struct Pixels {
         if (s) SDL_FreeSurface(s);
     }
     SDL_Color At(int x, int yFromTop) const {
-        auto* p = static_cast<const Uint8*>(s->pixels) + yFromTop * s->pitch + x * 4;
+        auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(yFromTop) * s->pitch +
+                  static_cast<ptrdiff_t>(x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     // Pixels brighter than `level` in each channel inside the box (top-left origin).

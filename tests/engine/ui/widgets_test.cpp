@@ -190,6 +190,7 @@ TEST_F(WidgetsTest, LayoutGroupsPlaceActiveChildrenInSiblingOrder) {
     g->constraintCount = 2;
     g->childAlignment = TextAnchor::UpperCenter;
     std::vector<RectTransform*> cells;
+    cells.reserve(3);
     for (int i = 0; i < 3; ++i)
         cells.push_back(Box(grid, "Cell" + std::to_string(i), {0, 0}, {1, 1})->rectTransform());
     g->Rebuild();
