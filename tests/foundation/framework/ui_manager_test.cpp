@@ -281,6 +281,28 @@ TEST_F(UIManagerTest, PanelAnimationsScaleInAndOut) {
     EXPECT_FALSE(go.get());
 }
 
+TEST_F(UIManagerTest, AnimationCallbacksRunAfterTheWait) {
+    BaseUI* p = ui->Show("TestPanel", 4, false);
+    int shown = 0, hidden = 0;
+    ui->StartCoroutine(UIManager::ShowAnima()->OnAnimation(p, [&] { ++shown; }));
+    EXPECT_EQ(p->transform()->localScale(), engine::Vector3::zero());
+    StepSeconds(0.25);
+    EXPECT_EQ(shown, 0);
+    StepSeconds(0.1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_NEAR(p->transform()->localScale().x, 1, 1e-5f);
+    ui->StartCoroutine(UIManager::HideAnima()->OnAnimation(p, [&] { ++hidden; }));
+    StepSeconds(0.35);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(p->transform()->localScale(), engine::Vector3::one());
+    // A panel destroyed meanwhile: the routine ends with its owner's object or finds the panel gone.
+    ui->StartCoroutine(UIManager::HideAnima()->OnAnimation(p, [&] { ++hidden; }));
+    engine::Object::Destroy(p->gameObject());
+    StepSeconds(0.5);
+    EXPECT_EQ(hidden, 2);
+    EXPECT_FALSE(log().Contains(engine::LogType::Exception, ""));
+}
+
 TEST_F(UIManagerTest, PutKeepsScaleAndTheChosenPosition) {
     GameObject* thing = engine::CreateUIObject("Thing");
     thing->transform()->SetLocalScale({2, 2, 1});
