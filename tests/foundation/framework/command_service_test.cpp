@@ -398,6 +398,10 @@ TEST_F(CommandServiceTest, StalledOrVanishedClientsNeverBlockTheGame) {
         Log::Info(big);
     EXPECT_FALSE(service()->HasClient());
     stalled.reset();
+    // Push the large lines out of the replay cache: a new client that does not read yet would otherwise be
+    // dropped by its own replay before the test sees it connected.
+    for (int i = 0; i < 1100; ++i)
+        Log::Info("filler");
 
     // A client that vanished: the send fails without a signal killing the process.
     {
