@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "engine/core/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/android_device.h"
 #include "engine/time/wall_clock.h"
 #include "foundation/framework/debug_client.h"
 #include "foundation/framework/toast.h"
@@ -193,6 +195,13 @@ int main(int argc, char** argv) {
     }
     engine::Runtime runtime(options);
     engine::LogStream::SetEcho(true);
+    // Adverts answer from the Android side's own thread with seeded outcomes; the simulation runs it in
+    // lockstep with the frames so that a seed repeats.
+    engine::AdProfile adverts;
+    adverts.seed = sim->parsed() ? seed : std::random_device{}();
+    runtime.device().adverts().UseProfile(adverts);
+    runtime.device().adverts().SetThreading(sim->parsed() ? engine::AdThreading::Lockstep
+                                                          : engine::AdThreading::Threaded);
     if (!engine::SceneManager::LoadSceneNow(firstScene)) return 1;
 
     if (shot->parsed()) return RunScreenshot(runtime, shotOut, shotToast, shotSeconds);

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/android_device.h"
 #include "engine/platform/files.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
@@ -94,12 +95,14 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     screenHeight_ = options_.screenHeight;
     // The sequences' clock is shared by the process: a new runtime starts it at frame 0 again.
     coroutines_.SetClock(0, 0, 0);
+    device_ = std::make_unique<AndroidDevice>(*this);
 }
 
 Runtime::~Runtime() {
     Shutdown();
     while (!services_.empty())
         services_.pop_back();
+    device_.reset();
     g_current = nullptr;
 }
 
@@ -188,6 +191,8 @@ void Runtime::Shutdown() {
     if (shutDown_) return;
     Quit();
     shutDown_ = true;
+    // No Android callback may arrive while the scenes are taken down.
+    device_->Stop();
     // Destroy hooks may make new objects (a manager found missing); a few passes settle it.
     for (int pass = 0; pass < 8; ++pass) {
         bool any = false;

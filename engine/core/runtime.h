@@ -11,6 +11,7 @@
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
 //   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks, deferred destroy,
 //                             scene loads, preference flush)
+// The simulated Android side's clock moves in the input step, with the first Phase::Input hooks.
 // The same order runs headless and in the window.
 #pragma once
 
@@ -39,6 +40,7 @@ class Input;
 class WallClock;
 class PlayerPrefs;
 class PhysicsWorld;
+class AndroidDevice;
 
 enum class Phase { Input, Timers, Physics, Update, Animation, LateUpdate, EndOfFrame };
 
@@ -131,6 +133,8 @@ public:
     Input& input() const { return *input_; }
     PlayerPrefs& prefs() const { return *prefs_; }
     PhysicsWorld& physics() const { return *physics_; }
+    // The simulated Android side (engine/platform/android_device.h).
+    AndroidDevice& device() const { return *device_; }
     CoroutineScheduler& coroutines() { return coroutines_; }
     const RuntimeOptions& options() const { return options_; }
 
@@ -258,6 +262,7 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<PlayerPrefs> prefs_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AndroidDevice> device_;
     CoroutineScheduler coroutines_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
