@@ -23,3 +23,6 @@ if(MINECASTLE_FUZZ)
   add_compile_options(${_fuzz_san})
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Layers register their types when they load; keep every linked layer loaded even when the program
+# names none of its symbols directly.
+target_link_options(project_options INTERFACE -Wl,--no-as-needed)
