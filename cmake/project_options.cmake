@@ -14,7 +14,10 @@ if(MINECASTLE_SANITIZE)
   add_compile_options(${_san})
   add_link_options(${_san})
 endif()
-target_compile_definitions(project_options INTERFACE MINECASTLE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+# Assets the build makes (the compiled tables), searched after the assets folder.
+set(MINECASTLE_GENERATED_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets-generated)
+target_compile_definitions(project_options INTERFACE MINECASTLE_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+                                                     MINECASTLE_GENERATED_ASSETS_DIR="${MINECASTLE_GENERATED_ASSETS_DIR}")
 
 # Fuzz builds: every library is instrumented for coverage and checked by ASan and UBSan; only the fuzz
 # targets link the fuzzer's driver (fuzz/CMakeLists.txt).

@@ -87,7 +87,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     Random::InitState(options_.seed);
     wallClock_ = options_.wallClock ? options_.wallClock : std::make_shared<SystemWallClock>();
     if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir(options_.productName);
-    resources_ = std::make_unique<Resources>(options_.assets, options_.overlay);
+    resources_ = std::make_unique<Resources>(options_.assets, options_.overlay, options_.generated);
     input_ = std::make_unique<Input>();
     prefs_ = std::make_unique<PlayerPrefs>(options_.dataDir / "prefs.json");
     physics_ = std::make_unique<PhysicsWorld>();

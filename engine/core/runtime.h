@@ -52,9 +52,11 @@ public:
 };
 
 struct RuntimeOptions {
-    // Resources are read from `assets`, with `overlay` (when set) laid over it.
+    // Resources are read from `assets`, with `overlay` (when set) laid over it; `generated` (the build's
+    // output, such as the compiled tables) is searched last.
     std::filesystem::path assets = MINECASTLE_ASSETS_DIR;
     std::filesystem::path overlay;
+    std::filesystem::path generated = MINECASTLE_GENERATED_ASSETS_DIR;
     // The application's persistent data folder (save file, preferences, logs).
     std::filesystem::path dataDir;
     std::string productName = "minecastle";

@@ -78,8 +78,9 @@ std::map<std::type_index, Resources::Loader>& DefaultLoaders() {
 }
 }  // namespace
 
-Resources::Resources(std::filesystem::path assets, std::filesystem::path overlay)
-    : assets_(std::move(assets)), overlay_(std::move(overlay)) {
+Resources::Resources(std::filesystem::path assets, std::filesystem::path overlay,
+                     std::filesystem::path generated)
+    : assets_(std::move(assets)), overlay_(std::move(overlay)), generated_(std::move(generated)) {
     RegisterLoader(typeid(TextAsset), LoadTextAsset);
     RegisterLoader(typeid(Prefab), LoadPrefab);
     for (const auto& [kind, loader] : DefaultLoaders())
@@ -115,7 +116,7 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
                                                        const std::vector<std::string>& endings) const {
-    for (const auto* dir : {&overlay_, &assets_}) {
+    for (const auto* dir : {&overlay_, &assets_, &generated_}) {
         if (dir->empty()) continue;
         for (const auto& ending : endings) {
             auto candidate = *dir / (std::string(path) + ending);

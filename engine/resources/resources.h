@@ -1,4 +1,5 @@
-// Resources by path from the assets folder (with an overlay folder laid over it for tests).
+// Resources by path from the assets folder (with an overlay folder laid over it for tests, and the build's
+// generated assets, such as the compiled tables, searched after both).
 //
 // A path names a resource without its file ending: "Configs/GameConfig" is the file
 // "Configs/GameConfig.bytes". Kinds and their files:
@@ -49,7 +50,7 @@ class Resources {
 public:
     using Loader = std::function<std::unique_ptr<Asset>(Resources& resources, std::string_view path)>;
 
-    Resources(std::filesystem::path assets, std::filesystem::path overlay);
+    Resources(std::filesystem::path assets, std::filesystem::path overlay, std::filesystem::path generated = {});
     ~Resources();
 
     // The live runtime's resources.
@@ -62,7 +63,7 @@ public:
     }
     Asset* LoadAs(const std::type_info& kind, std::string_view path);
 
-    // The first existing file among path + each ending, overlay first.
+    // The first existing file among path + each ending: overlay, then assets, then generated.
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 const std::vector<std::string>& endings) const;
     std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file) const;
@@ -80,10 +81,12 @@ public:
 
     const std::filesystem::path& assetsDir() const { return assets_; }
     const std::filesystem::path& overlayDir() const { return overlay_; }
+    const std::filesystem::path& generatedDir() const { return generated_; }
 
 private:
     std::filesystem::path assets_;
     std::filesystem::path overlay_;
+    std::filesystem::path generated_;
     std::map<std::type_index, Loader> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
     std::function<void(std::string_view, std::string_view)> observer_;

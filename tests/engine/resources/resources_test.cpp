@@ -163,22 +163,27 @@ TEST_F(ResourcesTest, MissingResourcesAnswerNullAndUnsafePathsAreRefused) {
     EXPECT_TRUE(engine::Resources::IsSafePath("a/..b/c"));
 }
 
-TEST_F(ResourcesTest, OverlayFolderWinsAndLoadsAreObserved) {
-    testing_support::TempDir assets, overlay;
-    std::filesystem::create_directories(assets.path() / "Configs");
-    std::filesystem::create_directories(overlay.path() / "Configs");
+TEST_F(ResourcesTest, OverlayWinsOverAssetsWhichWinOverGeneratedAndLoadsAreObserved) {
+    testing_support::TempDir assets, overlay, generated;
+    for (const auto* dir : {&assets, &overlay, &generated})
+        std::filesystem::create_directories(dir->path() / "Configs");
     std::ofstream(assets.path() / "Configs/A.bytes") << "base";
     std::ofstream(assets.path() / "Configs/B.bytes") << "only base";
     std::ofstream(overlay.path() / "Configs/A.bytes") << "overlay";
+    std::ofstream(generated.path() / "Configs/A.bytes") << "generated";
+    std::ofstream(generated.path() / "Configs/B.bytes") << "generated";
+    std::ofstream(generated.path() / "Configs/C.bytes") << "only generated";
     options_.assets = assets.path();
     options_.overlay = overlay.path();
+    options_.generated = generated.path();
     Restart();
     std::vector<std::string> seen;
     engine::Resources::Get().SetLoadObserver(
         [&](std::string_view p, std::string_view) { seen.emplace_back(p); });
     EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Configs/A")->text(), "overlay");
     EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Configs/B")->text(), "only base");
-    EXPECT_EQ(seen, (std::vector<std::string>{"Configs/A", "Configs/B"}));
+    EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Configs/C")->text(), "only generated");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Configs/A", "Configs/B", "Configs/C"}));
 }
 
 TEST_F(ResourcesTest, ScenesLoadAdditivelyAndObjectsCanOutliveASingleLoad) {
