@@ -1,0 +1,119 @@
+// Table tests: a runtime whose resources are a fresh folder of table files only (no assets overlay, no
+// generated tables), tables written there from JSON rows with the table compiler's writer, and the
+// framework logger's errors recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/resources/resources.h"
+#include "foundation/framework/log.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/tablec/schema.h"
+#include "tools/tablec/table_writer.h"
+
+namespace testing_support {
+
+inline const std::filesystem::path& ContentDir() {
+    static const std::filesystem::path dir = MINECASTLE_CONTENT_DIR;
+    return dir;
+}
+
+inline nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return nlohmann::json::parse(in);
+}
+
+// Our schema, read once.
+inline const tablec::Schema& TableSchema() {
+    static const tablec::Schema schema =
+        tablec::ParseSchema(ReadJsonFile(ContentDir() / "tables/schema.json"));
+    return schema;
+}
+
+// The framework logger's Error lines, collected while the test runs.
+class FrameworkErrors {
+public:
+    FrameworkErrors() {
+        Vessmark::Log::SetEnabledError(true);
+        Vessmark::Log::SetLogCallback(true);
+        id_ = Vessmark::Log::RegisterLogCallback(
+            [this](const std::string& line, const std::string&, int) { lines_.push_back(line); });
+    }
+    ~FrameworkErrors() { Vessmark::Log::RemoveLogCallback(id_); }
+    FrameworkErrors(const FrameworkErrors&) = delete;
+    FrameworkErrors& operator=(const FrameworkErrors&) = delete;
+    const std::vector<std::string>& lines() const { return lines_; }
+    int Count(std::string_view contains) const {
+        int n = 0;
+        for (const auto& l : lines_)
+            n += l.find(contains) != std::string::npos;
+        return n;
+    }
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    int id_ = 0;
+};
+
+class TableTest : public GameTest {
+protected:
+    TableTest() {
+        options_.overlay = tables_.path();
+        options_.generated.clear();
+        Restart();
+        std::filesystem::create_directories(tables_.path() / "Configs");
+    }
+
+    void PutBytes(const std::string& type, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(tables_.path() / "Configs" / (type + ".bytes"), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Rows keyed by column name, written in the schema's column order.
+    std::vector<uint8_t> Bytes(const std::string& type, const nlohmann::json& rows) {
+        const tablec::TableSchema* table = TableSchema().Find(type);
+        if (!table) throw std::runtime_error("no table " + type + " in the schema");
+        return tablec::WriteTable(*table, rows);
+    }
+    void Put(const std::string& type, const nlohmann::json& rows) { PutBytes(type, Bytes(type, rows)); }
+
+    // A row of the type with every column zero, empty or 1 for group keys, overridden by `values`.
+    static nlohmann::json Row(const std::string& type, const nlohmann::json& values) {
+        nlohmann::json row = nlohmann::json::object();
+        for (const auto& c : TableSchema().Find(type)->columns) {
+            switch (c.kind) {
+                case tablec::Kind::Int:
+                    row[c.name] = c.group.empty() ? 0 : 1;
+                    break;
+                case tablec::Kind::Float:
+                case tablec::Kind::Double:
+                    row[c.name] = 0.0;
+                    break;
+                case tablec::Kind::String:
+                    row[c.name] = "";
+                    break;
+                default:
+                    row[c.name] = nlohmann::json::array();
+            }
+        }
+        for (auto it = values.begin(); it != values.end(); ++it)
+            row[it.key()] = it.value();
+        return row;
+    }
+
+    FrameworkErrors errors;
+
+private:
+    TempDir tables_{"minecastle-tables"};
+};
+
+}  // namespace testing_support
