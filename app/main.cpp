@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "data/tables/game_data_help.h"
 #include "engine/core/driver.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -202,6 +203,13 @@ int main(int argc, char** argv) {
     runtime.device().adverts().UseProfile(adverts);
     runtime.device().adverts().SetThreading(sim->parsed() ? engine::AdThreading::Lockstep
                                                           : engine::AdThreading::Threaded);
+    // The root record ties every table together; without it nothing can be played, so say so and stop.
+    try {
+        game::GameDataHelp::Instance();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "minecastle: %s\n", e.what());
+        return 1;
+    }
     if (!engine::SceneManager::LoadSceneNow(firstScene)) return 1;
 
     if (shot->parsed()) return RunScreenshot(runtime, shotOut, shotToast, shotSeconds);
