@@ -50,7 +50,10 @@ void BM_LoadTablesFromBytes(benchmark::State& state) {
     for (const char* t : kTables)
         bytes += engine::Resources::Load<engine::TextAsset>(std::string("Configs/") + t)->bytes().size();
     for (auto _ : state) {
-        game::SingletonRegistry::ResetAllForTests();  // a new, empty table store
+        // A new, empty table store; freeing the last one is not part of a load.
+        state.PauseTiming();
+        game::SingletonRegistry::ResetAllForTests();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(LoadAll());
     }
     game::SingletonRegistry::ResetAllForTests();

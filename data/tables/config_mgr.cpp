@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/resources/resources.h"
@@ -18,6 +19,11 @@ bool ConfigTable::Add(std::unique_ptr<BaseConfig> record) {
     if (!byId_.emplace(record->id, record.get()).second) return false;
     rows_.push_back(std::move(record));
     return true;
+}
+
+void ConfigTable::Reserve(size_t records) {
+    rows_.reserve(records);
+    byId_.reserve(records);
 }
 
 ConfigTable& ConfigMgr::Ensure(const RecordType& type) {
@@ -51,6 +57,8 @@ void ConfigMgr::Read(const RecordType& type, ConfigTable& table) {
         Log::Error(fmt::format("加载配置失败:{} (no record count: {})", type.name, e.what()));
         return;
     }
+    // Every record holds at least its 4-byte id, which bounds what a damaged count can ask for.
+    table.Reserve(std::min(static_cast<size_t>(std::max(count, 0)), data.size() / 4));
     for (int32_t n = 0; n < count; ++n) {
         std::unique_ptr<BaseConfig> record = type.make();
         try {

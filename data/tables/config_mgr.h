@@ -42,6 +42,7 @@ public:
     int size() const { return static_cast<int>(rows_.size()); }
     // False (and the record is not kept) when the id is already held.
     bool Add(std::unique_ptr<BaseConfig> record);
+    void Reserve(size_t records);
 
 private:
     std::vector<std::unique_ptr<BaseConfig>> rows_;

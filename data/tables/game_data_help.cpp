@@ -84,19 +84,11 @@ int GameDataHelp::GetHeroMaxLevel(int heroId) const {
 }
 
 int GameDataHelp::GetHeroAtk(int heroId, int level, int star) const {
-    const HeroConfig* hero = Row(gameConfig->heroConfig, heroId, "GetHeroAtk");
-    const GrowthConfig* g = hero ? Row(hero->growthConfig, level, "GetHeroAtk") : nullptr;
-    if (!g) return 0;
-    return CeilToInt(static_cast<float>(MulSat(star - 1, 50)) +
-                     g->factor * static_cast<float>(hero->baseAttack));
+    return HeroFigure(heroId, level, star, 50, &HeroConfig::baseAttack, "GetHeroAtk");
 }
 
 int GameDataHelp::GetHeroHp(int heroId, int level, int star) const {
-    const HeroConfig* hero = Row(gameConfig->heroConfig, heroId, "GetHeroHp");
-    const GrowthConfig* g = hero ? Row(hero->growthConfig, level, "GetHeroHp") : nullptr;
-    if (!g) return 0;
-    return CeilToInt(static_cast<float>(MulSat(star - 1, 100)) +
-                     g->factor * static_cast<float>(hero->baseHp));
+    return HeroFigure(heroId, level, star, 100, &HeroConfig::baseHp, "GetHeroHp");
 }
 
 float GameDataHelp::GetHeroSpeed(int heroId, int /*level*/, int /*star*/) const {
@@ -105,16 +97,27 @@ float GameDataHelp::GetHeroSpeed(int heroId, int /*level*/, int /*star*/) const 
 }
 
 int GameDataHelp::GetHeroSkill(int heroId, int level, int /*star*/) const {
-    const HeroConfig* hero = Row(gameConfig->heroConfig, heroId, "GetHeroSkill");
-    const GrowthConfig* g = hero ? Row(hero->growthConfig, level, "GetHeroSkill") : nullptr;
+    const GrowthConfig* g = Growth(heroId, level, "GetHeroSkill");
     return g ? g->skillID : 0;
 }
 
-const SkillConfig* GameDataHelp::GetHeroSkillConfig(int heroId, int level, int star) const {
-    const HeroConfig* hero = Row(gameConfig->heroConfig, heroId, "GetHeroSkillConfig");
-    const GrowthConfig* g = hero ? Row(hero->growthConfig, level, "GetHeroSkillConfig") : nullptr;
-    (void)star;
+const SkillConfig* GameDataHelp::GetHeroSkillConfig(int heroId, int level, int /*star*/) const {
+    const GrowthConfig* g = Growth(heroId, level, "GetHeroSkillConfig");
     return g ? GetSkillConfig(g->skillID) : nullptr;
+}
+
+const GrowthConfig* GameDataHelp::Growth(int heroId, int level, const char* accessor) const {
+    const HeroConfig* hero = Row(gameConfig->heroConfig, heroId, accessor);
+    return hero ? Row(hero->growthConfig, level, accessor) : nullptr;
+}
+
+int GameDataHelp::HeroFigure(int heroId, int level, int star, int perStar, int HeroConfig::*base,
+                             const char* accessor) const {
+    const GrowthConfig* g = Growth(heroId, level, accessor);
+    if (!g) return 0;
+    const HeroConfig* hero = gameConfig->heroConfig[static_cast<size_t>(heroId - 1)];
+    return CeilToInt(static_cast<float>(MulSat(star - 1, perStar)) +
+                     g->factor * static_cast<float>(hero->*base));
 }
 
 const SkillConfig* GameDataHelp::GetSkillConfig(int skillId) const {

@@ -97,6 +97,12 @@ public:
     const LevelConfig* GetPlayerLevelConfig(int level) const;
 
 private:
+    // The hero's growth row for the level, or null (logged) when either is outside its group.
+    const GrowthConfig* Growth(int heroId, int level, const char* accessor) const;
+    // ceil((star - 1) x perStar + growth factor x the base column), in single precision.
+    int HeroFigure(int heroId, int level, int star, int perStar, int HeroConfig::*base,
+                   const char* accessor) const;
+
     const GameConfig* gameConfig = nullptr;
     int lineCount = 0;
 };

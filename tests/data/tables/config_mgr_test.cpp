@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "data/tables/config_records.h"
 #include "foundation/framework/util.h"
@@ -178,6 +179,29 @@ TEST_F(ConfigMgrTest, CountAboveTheRecordsIsReportedAndBytesPastTheCountAreNotRe
     PutBytes("StarConfig", bytes);
     EXPECT_EQ(store().GetConfigSize<StarConfig>(), 2);
     EXPECT_TRUE(errors.lines().empty());
+}
+
+TEST_F(ConfigMgrTest, GarbageTablesAreReportedNotFollowed) {
+    // Random bytes in every table, read through the root record's nested reads: counts, string lengths and
+    // array counts that point past the data must end in a logged failure, never in a read past the bytes.
+    std::mt19937 random(7);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        game::SingletonRegistry::ResetAllForTests();
+        engine::Resources::Get().ClearCache();
+        for (const auto& t : testing_support::TableSchema().tables) {
+            std::vector<uint8_t> bytes(random() % 64);
+            for (auto& b : bytes)
+                b = static_cast<uint8_t>(random());
+            if (bytes.size() >= 4 && round % 2) bytes[3] = 0;  // a small count, so records are tried
+            PutBytes(t.type, bytes);
+        }
+        store().GetConfig<game::GameConfig>(1);
+        store().LoadConfig<game::DayRewardConfig>();
+        for (const auto* hero : store().GetAllConfig<game::HeroConfig>())
+            EXPECT_EQ(store().GetConfig<game::HeroConfig>(hero->id), hero);
+    }
+    EXPECT_GT(errors.Count("加载配置失败:"), 0);
 }
 
 TEST_F(ConfigMgrTest, NoCacheReadLeavesTheStoreAlone) {
