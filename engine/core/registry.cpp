@@ -59,6 +59,22 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
     return false;
 }
 
+void* TypeInfo::UpCast(void* object, const TypeInfo* target) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        if (t == target) return object;
+        if (!t->toBase) return nullptr;
+        object = t->toBase(object);
+    }
+    return nullptr;
+}
+
+std::optional<int64_t> TypeInfo::EnumValue(std::string_view valueName) const {
+    for (const auto& [n, v] : enumValues) {
+        if (n == valueName) return v;
+    }
+    return std::nullopt;
+}
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,12 +69,80 @@ private:
 template <class T, class = void>
 struct FieldCodec;
 
+enum class FieldContainer { None, List, Map };
+
 struct FieldInfo {
     std::string name;
     std::string typeName;  // readable kind, for tools and error texts
     std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* object, WriteContext& ctx)> write;
+
+    // The C++ shape of the value, for run-time look-ups (text parsers, reflection helpers).
+    std::type_index valueType = typeid(void);
+    FieldContainer container = FieldContainer::None;
+    std::type_index elementType = typeid(void);    // of a list or map value
+    std::type_index referenceType = typeid(void);  // T of a Handle<T> field, or of a list of them
+    bool isProperty = false;                        // kept behind a getter and setter
+    bool isPublic = true;                           // false: a private field registered with Private()
+    // Reference fields and lists of them: the referenced objects in order (gone ones as null), and a setter
+    // that replaces them all.
+    std::function<std::vector<Object*>(const void* object)> getReferences;
+    std::function<void(void* object, const std::vector<Object*>& targets)> setReferences;
 };
+
+// The shape of a field's C++ type: list and map elements, and the referenced type of handles.
+template <class M>
+struct FieldShape {
+    static constexpr FieldContainer container = FieldContainer::None;
+    static std::type_index element() { return typeid(void); }
+    static std::type_index reference() { return typeid(void); }
+};
+template <class U>
+struct FieldShape<Handle<U>> {
+    static constexpr FieldContainer container = FieldContainer::None;
+    static std::type_index element() { return typeid(void); }
+    static std::type_index reference() { return typeid(U); }
+    static std::vector<Object*> Get(const Handle<U>& h) { return {h.get()}; }
+    static void Set(Handle<U>& h, const std::vector<Object*>& targets) {
+        h = targets.empty() ? nullptr : dynamic_cast<U*>(targets.front());
+    }
+};
+template <class E>
+struct FieldShape<std::vector<E>> {
+    static constexpr FieldContainer container = FieldContainer::List;
+    static std::type_index element() { return typeid(E); }
+    static std::type_index reference() { return FieldShape<E>::reference(); }
+};
+template <class U>
+struct FieldShape<std::vector<Handle<U>>> {
+    static constexpr FieldContainer container = FieldContainer::List;
+    static std::type_index element() { return typeid(Handle<U>); }
+    static std::type_index reference() { return typeid(U); }
+    static std::vector<Object*> Get(const std::vector<Handle<U>>& list) {
+        std::vector<Object*> out;
+        out.reserve(list.size());
+        for (const auto& h : list)
+            out.push_back(h.get());
+        return out;
+    }
+    static void Set(std::vector<Handle<U>>& list, const std::vector<Object*>& targets) {
+        list.clear();
+        for (Object* o : targets)
+            list.emplace_back(dynamic_cast<U*>(o));
+    }
+};
+template <class K, class V>
+struct FieldShape<std::map<K, V>> {
+    static constexpr FieldContainer container = FieldContainer::Map;
+    static std::type_index element() { return typeid(V); }
+    static std::type_index reference() { return typeid(void); }
+};
+
+template <class M, class = void>
+struct HasReferenceAccess : std::false_type {};
+template <class M>
+struct HasReferenceAccess<M, std::void_t<decltype(FieldShape<M>::Get(std::declval<const M&>()))>>
+    : std::true_type {};
 
 struct MethodInfo {
     std::string name;
@@ -84,7 +153,7 @@ struct MethodInfo {
     std::function<void(void* target, const std::vector<std::string>& args)> invoke;
 };
 
-enum class TypeKind { Component, Asset, Record };
+enum class TypeKind { Component, Asset, Record, Enum };
 
 class TypeInfo {
 public:
@@ -98,12 +167,20 @@ public:
     std::function<std::shared_ptr<void>()> newRecord;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Enumerations: the names of the values, in registration order.
+    std::vector<std::pair<std::string, int64_t>> enumValues;
+    // The object as its direct base (set by Base<B>; the address can differ under multiple inheritance).
+    void* (*toBase)(void*) = nullptr;
 
     // Own fields and the base's, base first; a later field of the same name hides an earlier one.
     const FieldInfo* FindField(std::string_view field) const;
     std::vector<const FieldInfo*> AllFields() const;
     const MethodInfo* FindMethod(std::string_view method) const;
     bool IsA(const TypeInfo* other) const;
+    // `object` (of this type) as an object of the ancestor `target`; null when target is not an ancestor.
+    void* UpCast(void* object, const TypeInfo* target) const;
+    // Enumerations: the value of a registered name.
+    std::optional<int64_t> EnumValue(std::string_view valueName) const;
 };
 
 class TypeRegistry;
@@ -128,7 +205,22 @@ public:
         f.write = [member](const void* o, WriteContext& ctx) {
             return FieldCodec<M>::Write(static_cast<const T*>(o)->*member, ctx);
         };
+        Describe<M>(f);
+        if constexpr (HasReferenceAccess<M>::value) {
+            f.getReferences = [member](const void* o) {
+                return FieldShape<M>::Get(static_cast<const T*>(o)->*member);
+            };
+            f.setReferences = [member](void* o, const std::vector<Object*>& targets) {
+                FieldShape<M>::Set(static_cast<T*>(o)->*member, targets);
+            };
+        }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Marks the field registered last as private (the reflection helpers tell public from private).
+    TypeBuilder& Private() {
+        if (!info_.fields.empty()) info_.fields.back().isPublic = false;
         return *this;
     }
 
@@ -146,6 +238,8 @@ public:
         f.write = [get](const void* o, WriteContext& ctx) {
             return FieldCodec<M>::Write(get(*static_cast<const T*>(o)), ctx);
         };
+        Describe<M>(f);
+        f.isProperty = true;
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -177,9 +271,24 @@ public:
         return *this;
     }
 
+    // Enumerations: one named value.
+    TypeBuilder& Value(std::string valueName, T value) {
+        static_assert(std::is_enum_v<T>);
+        info_.enumValues.emplace_back(std::move(valueName), static_cast<int64_t>(value));
+        return *this;
+    }
+
     const TypeInfo& info() const { return info_; }
 
 private:
+    template <class M>
+    static void Describe(FieldInfo& f) {
+        f.valueType = typeid(M);
+        f.container = FieldShape<M>::container;
+        f.elementType = FieldShape<M>::element();
+        f.referenceType = FieldShape<M>::reference();
+    }
+
     TypeRegistry& registry_;
     TypeInfo& info_;
 };
@@ -214,6 +323,12 @@ public:
         return TypeBuilder<T>(*this, info);
     }
 
+    template <class E>
+    TypeBuilder<E> Enum(std::string fullName) {
+        static_assert(std::is_enum_v<E>);
+        return TypeBuilder<E>(*this, Add(typeid(E), std::move(fullName), TypeKind::Enum));
+    }
+
     // By full name, else by short name (the last registered of that name).
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* FindIgnoreCase(std::string_view name) const;
@@ -239,6 +354,7 @@ TypeBuilder<T>& TypeBuilder<T>::Base() {
     static_assert(std::is_base_of_v<B, T>);
     info_.base = registry_.template Find<B>();
     if (!info_.base) throw Exception("base type registered after " + info_.fullName);
+    info_.toBase = [](void* o) -> void* { return static_cast<B*>(static_cast<T*>(o)); };
     return *this;
 }
 

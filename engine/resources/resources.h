@@ -30,6 +30,8 @@ public:
     const std::string& name() const override { return name_; }
     const std::string& path() const { return path_; }
     void SetIdentity(std::string path);
+    // Names an asset made at run time (it keeps an empty path).
+    void SetName(std::string name) { name_ = std::move(name); }
 
 private:
     std::string name_;

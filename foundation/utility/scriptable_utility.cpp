@@ -1,0 +1,81 @@
+#include "foundation/utility/scriptable_utility.h"
+
+#include <algorithm>
+#include <map>
+
+#include "foundation/utility/reflection_utility.h"
+
+namespace game {
+
+namespace {
+bool IsAssetType(std::type_index type) {
+    if (type == typeid(engine::Asset)) return true;
+    const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(type);
+    return t && t->kind == engine::TypeKind::Asset;
+}
+}  // namespace
+
+std::unique_ptr<engine::Asset> ScriptableUtility::CreateInstance(const engine::TypeInfo* type) {
+    if (!type || type->kind != engine::TypeKind::Asset || !type->newAsset) return nullptr;
+    auto object = type->newAsset();
+    std::unique_ptr<engine::Asset> asset(dynamic_cast<engine::Asset*>(object.get()));
+    if (!asset) return nullptr;
+    object.release();
+    asset->SetName(type->name);
+    return asset;
+}
+
+ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asset) {
+    auto* original = const_cast<engine::Asset*>(&asset);
+    std::vector<engine::Object*> collected{original};
+    ReflectionUtility::Walk(
+        original, [](const engine::FieldInfo& f) { return IsAssetType(f.referenceType); },
+        [](engine::Object* o) { return dynamic_cast<engine::Asset*>(o) != nullptr; }, collected);
+
+    Copy out;
+    std::map<engine::Object*, engine::Asset*> copyOf;
+    struct Made {
+        engine::Object* src;
+        engine::Asset* copy;
+        const engine::TypeInfo* info;
+    };
+    std::vector<Made> made;
+    for (engine::Object* o : collected) {
+        const engine::TypeInfo* info = ReflectionUtility::TypeOf(o);
+        auto copy = CreateInstance(info);
+        if (!copy) continue;
+        auto* src = static_cast<engine::Asset*>(o);
+        // Plain values go through the template form; references are set below.
+        engine::WriteContext wctx(nullptr);
+        engine::Json fields = engine::WriteFields(*info, src, wctx);
+        for (const engine::FieldInfo* f : info->AllFields()) {
+            if (f->getReferences) fields.erase(f->name);
+        }
+        engine::ReadContext rctx("copy of " + src->name(), nullptr);
+        engine::ApplyFields(*info, copy.get(), fields, rctx);
+        copy->SetName(src->name());
+        copyOf[o] = copy.get();
+        made.push_back({o, copy.get(), info});
+        out.assets.push_back(std::move(copy));
+    }
+    for (const auto& [src, copy, info] : made) {
+        for (const engine::FieldInfo* f : info->AllFields()) {
+            if (!f->getReferences || !f->setReferences) continue;
+            std::vector<engine::Object*> targets = f->getReferences(src);
+            const bool assetList = f->container == engine::FieldContainer::List && IsAssetType(f->referenceType);
+            std::vector<engine::Object*> next;
+            for (engine::Object* t : targets) {
+                auto it = copyOf.find(t);
+                if (it != copyOf.end()) {
+                    next.push_back(it->second);
+                } else if (!assetList) {
+                    next.push_back(t);
+                }
+            }
+            f->setReferences(copy, next);
+        }
+    }
+    return out;
+}
+
+}  // namespace game
