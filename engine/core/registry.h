@@ -82,8 +82,8 @@ struct FieldInfo {
     FieldContainer container = FieldContainer::None;
     std::type_index elementType = typeid(void);    // of a list or map value
     std::type_index referenceType = typeid(void);  // T of a Handle<T> field, or of a list of them
-    bool isProperty = false;                        // kept behind a getter and setter
-    bool isPublic = true;                           // false: a private field registered with Private()
+    bool isProperty = false;                       // kept behind a getter and setter
+    bool isPublic = true;                          // false: a private field registered with Private()
     // Reference fields and lists of them: the referenced objects in order (gone ones as null), and a setter
     // that replaces them all.
     std::function<std::vector<Object*>(const void* object)> getReferences;

@@ -1,5 +1,7 @@
 #include "engine/resources/resources.h"
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -125,6 +127,30 @@ std::optional<std::filesystem::path> Resources::Locate(std::string_view path,
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder,
+                                         const std::vector<std::string>& endings) const {
+    std::set<std::string> found;
+    if (!IsSafePath(folder)) return {};
+    for (const auto* dir : {&overlay_, &assets_}) {
+        if (dir->empty()) continue;
+        std::error_code ec;
+        auto root = *dir / std::string(folder);
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::string rel = std::filesystem::relative(it->path(), *dir, ec).generic_string();
+            for (const auto& ending : endings) {
+                if (rel.size() > ending.size() && rel.ends_with(ending)) {
+                    found.insert(rel.substr(0, rel.size() - ending.size()));
+                    break;
+                }
+            }
+        }
+    }
+    return {found.begin(), found.end()};
 }
 
 std::optional<std::vector<uint8_t>> Resources::ReadFile(const std::filesystem::path& file) const {

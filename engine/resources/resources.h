@@ -69,6 +69,10 @@ public:
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 const std::vector<std::string>& endings) const;
     std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& file) const;
+    // Resource paths of the files under `folder` (and its subfolders) with one of the endings, the ending
+    // taken off; the overlay and the assets folder merged, sorted, each path once. Unsafe folders list
+    // nothing.
+    std::vector<std::string> List(std::string_view folder, const std::vector<std::string>& endings) const;
 
     void RegisterLoader(const std::type_info& kind, Loader loader);
     // A loader every Resources made from now on starts with (modules register theirs when they load).

@@ -48,9 +48,7 @@ public:
             if (HasAction(action)) action(std::move(item));
         }
     }
-    void DequeueSafeAll() {
-        DequeueSafeAll(std::function<void(T)>());
-    }
+    void DequeueSafeAll() { DequeueSafeAll(std::function<void(T)>()); }
 
     // Items left in the queue to drain.
     int Count() const {

@@ -35,7 +35,8 @@ const ReflectionUtility::Fields& Lookup(const engine::TypeInfo* type, Look look)
     ReflectionUtility::Fields fields;
     switch (look) {
         case Look::Public:
-            fields = Collect(type, [](const engine::FieldInfo& f, int) { return !f.isProperty && f.isPublic; });
+            fields =
+                Collect(type, [](const engine::FieldInfo& f, int) { return !f.isProperty && f.isPublic; });
             break;
         case Look::PublicProperties:
             fields = Collect(type, [](const engine::FieldInfo& f, int) { return f.isProperty; });
@@ -49,7 +50,8 @@ const ReflectionUtility::Fields& Lookup(const engine::TypeInfo* type, Look look)
             });
             break;
         case Look::Private:
-            fields = Collect(type, [](const engine::FieldInfo& f, int) { return !f.isProperty && !f.isPublic; });
+            fields =
+                Collect(type, [](const engine::FieldInfo& f, int) { return !f.isProperty && !f.isPublic; });
             break;
         case Look::PrivateOwn:
             fields = Collect(type, [](const engine::FieldInfo& f, int depth) {
@@ -102,7 +104,8 @@ const ReflectionUtility::Fields& ReflectionUtility::GetSerializeFields(Type type
     return Lookup(type, withBaseClasses ? Look::Serialize : Look::SerializeOwn);
 }
 
-const ReflectionUtility::Fields& ReflectionUtility::GetSerializePrivateFields(Type type, bool withBaseClasses) {
+const ReflectionUtility::Fields& ReflectionUtility::GetSerializePrivateFields(Type type,
+                                                                              bool withBaseClasses) {
     return Lookup(type, withBaseClasses ? Look::Private : Look::PrivateOwn);
 }
 
@@ -159,6 +162,15 @@ bool ReflectionUtility::DerivesFrom(std::type_index type, Type base) {
     if (!base) return false;
     const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(type);
     return t && t->IsA(base);
+}
+
+}  // namespace game
+
+namespace game {
+
+bool ReflectionUtility::IsKind(std::type_index type, engine::TypeKind kind) {
+    const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(type);
+    return t && t->kind == kind;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // own members first, then each base's up to the root. Not safe for use from several threads.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/resources/resources.h"
 
 namespace game {
 
@@ -53,7 +55,13 @@ public:
         Walk(
             root,
             [wanted](const engine::FieldInfo& f) {
-                return f.referenceType == typeid(T) || DerivesFrom(f.referenceType, wanted);
+                if (f.referenceType == typeid(T)) return true;
+                // The engine's own bases are not registered: their kind tells.
+                if constexpr (std::is_same_v<T, engine::Asset>)
+                    return IsKind(f.referenceType, engine::TypeKind::Asset);
+                if constexpr (std::is_same_v<T, engine::Component>)
+                    return IsKind(f.referenceType, engine::TypeKind::Component);
+                return DerivesFrom(f.referenceType, wanted);
             },
             [](engine::Object* o) { return dynamic_cast<T*>(o) != nullptr; }, found);
         list.clear();
@@ -69,6 +77,7 @@ public:
     // The registered type of a live object, or null.
     static Type TypeOf(const engine::Object* object);
     static bool DerivesFrom(std::type_index type, Type base);
+    static bool IsKind(std::type_index type, engine::TypeKind kind);
 };
 
 template <class FieldTest, class ObjectTest>

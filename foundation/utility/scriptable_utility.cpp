@@ -9,9 +9,7 @@ namespace game {
 
 namespace {
 bool IsAssetType(std::type_index type) {
-    if (type == typeid(engine::Asset)) return true;
-    const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(type);
-    return t && t->kind == engine::TypeKind::Asset;
+    return type == typeid(engine::Asset) || ReflectionUtility::IsKind(type, engine::TypeKind::Asset);
 }
 }  // namespace
 
@@ -27,24 +25,22 @@ std::unique_ptr<engine::Asset> ScriptableUtility::CreateInstance(const engine::T
 
 ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asset) {
     auto* original = const_cast<engine::Asset*>(&asset);
-    std::vector<engine::Object*> collected{original};
-    ReflectionUtility::Walk(
-        original, [](const engine::FieldInfo& f) { return IsAssetType(f.referenceType); },
-        [](engine::Object* o) { return dynamic_cast<engine::Asset*>(o) != nullptr; }, collected);
+    std::vector<engine::Asset*> collected{original};
+    ReflectionUtility::GetAllReferenceInstance(collected, original, true);
 
     Copy out;
-    std::map<engine::Object*, engine::Asset*> copyOf;
+    std::map<const engine::Object*, engine::Asset*> copyOf;
     struct Made {
         engine::Object* src;
         engine::Asset* copy;
         const engine::TypeInfo* info;
     };
     std::vector<Made> made;
-    for (engine::Object* o : collected) {
+    for (engine::Asset* o : collected) {
         const engine::TypeInfo* info = ReflectionUtility::TypeOf(o);
         auto copy = CreateInstance(info);
         if (!copy) continue;
-        auto* src = static_cast<engine::Asset*>(o);
+        engine::Asset* src = o;
         // Plain values go through the template form; references are set below.
         engine::WriteContext wctx(nullptr);
         engine::Json fields = engine::WriteFields(*info, src, wctx);
@@ -62,7 +58,8 @@ ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asse
         for (const engine::FieldInfo* f : info->AllFields()) {
             if (!f->getReferences || !f->setReferences) continue;
             std::vector<engine::Object*> targets = f->getReferences(src);
-            const bool assetList = f->container == engine::FieldContainer::List && IsAssetType(f->referenceType);
+            const bool assetList =
+                f->container == engine::FieldContainer::List && IsAssetType(f->referenceType);
             std::vector<engine::Object*> next;
             for (engine::Object* t : targets) {
                 auto it = copyOf.find(t);

@@ -34,7 +34,8 @@ public:
         bool repeated = false;
         for (size_t i = 0; i < n; ++i)
             repeated |= !this->emplace(keys[i], values[i]).second;
-        if (repeated) engine::Debug::LogWarning("SerializableDictionary: a repeated key kept its first value");
+        if (repeated)
+            engine::Debug::LogWarning("SerializableDictionary: a repeated key kept its first value");
     }
 };
 
