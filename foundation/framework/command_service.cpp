@@ -282,12 +282,11 @@ CommandService::ConfigMap CommandService::LoadConfig(std::string_view resourcePa
         start = end == std::string::npos ? body.size() + 1 : end + 1;
         if (line.empty() || line[0] == '#') continue;
         size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;  // not a key-value line
         std::string key = line.substr(0, colon);
-        std::string value;
-        if (colon != std::string::npos) {
-            size_t next = line.find(':', colon + 1);
-            value = line.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
-        }
+        size_t next = line.find(':', colon + 1);
+        std::string value =
+            line.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
         out.emplace(key, value);  // the first line of a key wins
     }
     return out;

@@ -483,6 +483,8 @@ TEST_F(CommandServiceTest, LoadConfigReadsKeyValueLines) {
     EXPECT_TRUE(CommandService::GetBool(map, "enabled", false));
     EXPECT_EQ(CommandService::GetInt(map, "bad", 7), 7);
     EXPECT_FALSE(map.contains("# comment"));
+    EXPECT_FALSE(map.contains("no colon here")) << "a line without a colon is skipped";
+    EXPECT_EQ(map.size(), 4u);
     EXPECT_TRUE(CommandService::LoadConfig("Config/Missing").empty());
 }
 
