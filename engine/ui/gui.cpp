@@ -4,17 +4,60 @@
 
 namespace engine {
 
+namespace {
+// Characters of UTF-8 text (a Chinese character is one).
+float CodePoints(std::string_view text) {
+    float n = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+}  // namespace
+
+Rect RecordingGui::Place(float width, float height) {
+    if (!sameLine_) {
+        rowY_ = nextRowY_;
+        rowX_ = left_;
+    }
+    sameLine_ = false;
+    Rect r{rowX_, rowY_, width, height};
+    rowX_ += width;
+    nextRowY_ = std::max(nextRowY_, rowY_ + height);
+    lastRect_ = r;
+    return r;
+}
+
 bool RecordingGui::BeginWindow(std::string_view title, Rect rect) {
     windowRect_ = rect;
-    frame_.push_back({"Window", std::string(title), true, {}});
+    left_ = rowX_ = rect.x;
+    rowY_ = nextRowY_ = rect.y;
+    sameLine_ = false;
+    Add("Window", title, true, {}, rect);
     return true;
 }
 
-bool RecordingGui::Button(std::string_view label) {
+void RecordingGui::Label(std::string_view text, Color color) {
+    float lines = 1;
+    float widest = 0, current = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\n', start);
+        current = CodePoints(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        widest = std::max(widest, current);
+        if (end == std::string_view::npos) break;
+        ++lines;
+        start = end + 1;
+    }
+    Add("Label", text, false, color, Place(widest * kCharWidth, lines * kRowHeight));
+}
+
+bool RecordingGui::SizedButton(std::string_view label, float width, Color tint) {
     auto it = std::find(presses_.begin(), presses_.end(), label);
     bool pressed = it != presses_.end();
     if (pressed) presses_.erase(it);
-    frame_.push_back({"Button", std::string(label), pressed, {}});
+    float w = width > 0 ? width : CodePoints(label) * kCharWidth + 8;
+    Add("Button", label, pressed, tint, Place(w, kRowHeight));
     return pressed;
 }
 
@@ -24,8 +67,34 @@ bool RecordingGui::Toggle(std::string_view label, bool value) {
         value = it->second;
         toggles_.erase(it);
     }
-    frame_.push_back({"Toggle", std::string(label), value, {}});
+    Add("Toggle", label, value, {}, Place(CodePoints(label) * kCharWidth + kRowHeight, kRowHeight));
     return value;
+}
+
+void RecordingGui::BeginScrollView(std::string_view id, float maxWidth, float height) {
+    Rect area = Place(maxWidth > 0 ? maxWidth : windowRect_.width, height);
+    scrollRect_ = area;
+    Add("Scroll", id, false, {}, area);
+    // Items inside start at the area's top.
+    nextRowY_ = area.y;
+    left_ = area.x;
+}
+
+void RecordingGui::EndScrollArea() {
+    nextRowY_ = scrollRect_.y + scrollRect_.height;
+    left_ = windowRect_.x;
+    sameLine_ = false;
+    Add("EndScroll", {}, false, {}, {});
+}
+
+void RecordingGui::Space(float pixels) {
+    if (!sameLine_) Place(0, 0);
+    rowX_ += pixels;
+    sameLine_ = true;
+}
+
+void RecordingGui::Separator() {
+    Add("Separator", {}, false, {}, Place(windowRect_.width, 1));
 }
 
 std::vector<std::string> RecordingGui::Labels() const {

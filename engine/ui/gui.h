@@ -35,40 +35,63 @@ public:
     virtual void Label(std::string_view text, Color color = Color::white()) = 0;
     // True in the frame it is pressed.
     virtual bool Button(std::string_view label) = 0;
+    // A button `width` pixels wide (0: its natural width) drawn in the tint; a backend without sizes draws a
+    // plain button.
+    virtual bool SizedButton(std::string_view label, float /*width*/, Color /*tint*/) {
+        return Button(label);
+    }
     // The value after this frame's input.
     virtual bool Toggle(std::string_view label, bool value) = 0;
     // A scrolled region of `height` pixels; EndScrollArea always follows.
     virtual void BeginScrollArea(std::string_view id, float height) = 0;
+    // The same, at most `maxWidth` pixels wide.
+    virtual void BeginScrollView(std::string_view id, float /*maxWidth*/, float height) {
+        BeginScrollArea(id, height);
+    }
     virtual void EndScrollArea() = 0;
     virtual void SameLine() {}
+    // A gap of `pixels` on the current line; the next item follows on the same line.
+    virtual void Space(float /*pixels*/) {}
     virtual void Separator() {}
+    // The screen rectangle (logical pixels, origin top-left) of the item drawn last, scrolling included;
+    // empty when the backend does not know it.
+    virtual Rect LastItemRect() const { return {}; }
 };
 
-// Keeps what was drawn, and answers as scripted.
+// Keeps what was drawn, and answers as scripted. It lays items out on a simple grid so that tests can
+// find where an item was: rows 20 pixels high (a label one row a line), 8 pixels a character, buttons 8
+// pixels wider than their text unless sized; SameLine and Space continue the row; nothing scrolls.
 class RecordingGui : public Gui {
 public:
+    static constexpr float kRowHeight = 20;
+    static constexpr float kCharWidth = 8;
+
     struct Call {
         std::string kind;  // Window, EndWindow, Label, Button, Toggle, Scroll, EndScroll, SameLine, Separator
         std::string text;
         bool value = false;
         Color color;
+        Rect rect;  // where the item was laid out (empty for calls that draw nothing)
     };
 
     void BeginFrame() override { frame_.clear(); }
     void EndFrame() override { last_ = frame_; }
     bool BeginWindow(std::string_view title, Rect rect) override;
-    void EndWindow() override { frame_.push_back({"EndWindow", {}, false, {}}); }
-    void Label(std::string_view text, Color color) override {
-        frame_.push_back({"Label", std::string(text), false, color});
-    }
-    bool Button(std::string_view label) override;
+    void EndWindow() override { Add("EndWindow", {}, false, {}, {}); }
+    void Label(std::string_view text, Color color) override;
+    bool Button(std::string_view label) override { return SizedButton(label, 0, Color::white()); }
+    bool SizedButton(std::string_view label, float width, Color tint) override;
     bool Toggle(std::string_view label, bool value) override;
-    void BeginScrollArea(std::string_view id, float) override {
-        frame_.push_back({"Scroll", std::string(id), false, {}});
+    void BeginScrollArea(std::string_view id, float height) override { BeginScrollView(id, 0, height); }
+    void BeginScrollView(std::string_view id, float maxWidth, float height) override;
+    void EndScrollArea() override;
+    void SameLine() override {
+        sameLine_ = true;
+        Add("SameLine", {}, false, {}, {});
     }
-    void EndScrollArea() override { frame_.push_back({"EndScroll", {}, false, {}}); }
-    void SameLine() override { frame_.push_back({"SameLine", {}, false, {}}); }
-    void Separator() override { frame_.push_back({"Separator", {}, false, {}}); }
+    void Space(float pixels) override;
+    void Separator() override;
+    Rect LastItemRect() const override { return lastRect_; }
 
     // The next Button with that label answers true (once).
     void Press(std::string label) { presses_.push_back(std::move(label)); }
@@ -81,10 +104,20 @@ public:
     Rect lastWindowRect() const { return windowRect_; }
 
 private:
+    void Add(const char* kind, std::string_view text, bool value, Color color, Rect rect) {
+        frame_.push_back({kind, std::string(text), value, color, rect});
+    }
+    // The next item's place on the grid.
+    Rect Place(float width, float height);
+
     std::vector<Call> frame_, last_;
     std::vector<std::string> presses_;
     std::vector<std::pair<std::string, bool>> toggles_;
     Rect windowRect_;
+    Rect lastRect_;
+    float rowX_ = 0, rowY_ = 0, nextRowY_ = 0, left_ = 0;
+    bool sameLine_ = false;
+    Rect scrollRect_;
 };
 
 class GuiHost : public RuntimeService {

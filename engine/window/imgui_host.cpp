@@ -3,6 +3,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -103,8 +104,8 @@ void ImGuiHost::RenderDrawData() {
 }
 
 bool ImGuiHost::BeginWindow(std::string_view title, Rect rect) {
-    ImGui::SetNextWindowPos(ImVec2(rect.x, rect.y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(rect.width, rect.height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(rect.x * scale_, rect.y * scale_), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(rect.width * scale_, rect.height * scale_), ImGuiCond_FirstUseEver);
     return ImGui::Begin(std::string(title).c_str());
 }
 void ImGuiHost::EndWindow() {
@@ -116,12 +117,25 @@ void ImGuiHost::Label(std::string_view text, Color color) {
 bool ImGuiHost::Button(std::string_view label) {
     return ImGui::Button(std::string(label).c_str());
 }
+bool ImGuiHost::SizedButton(std::string_view label, float width, Color tint) {
+    bool tinted = !(tint == Color::white());
+    if (tinted)
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(tint.r * 0.6f, tint.g * 0.6f, tint.b * 0.6f, tint.a));
+    bool pressed = ImGui::Button(std::string(label).c_str(), ImVec2(width * scale_, 0));
+    if (tinted) ImGui::PopStyleColor();
+    return pressed;
+}
 bool ImGuiHost::Toggle(std::string_view label, bool value) {
     ImGui::Checkbox(std::string(label).c_str(), &value);
     return value;
 }
 void ImGuiHost::BeginScrollArea(std::string_view id, float height) {
-    ImGui::BeginChild(std::string(id).c_str(), ImVec2(0, height), true);
+    ImGui::BeginChild(std::string(id).c_str(), ImVec2(0, height * scale_), true);
+}
+void ImGuiHost::BeginScrollView(std::string_view id, float maxWidth, float height) {
+    float avail = ImGui::GetContentRegionAvail().x;
+    float w = maxWidth > 0 ? std::min(maxWidth * scale_, avail) : 0;
+    ImGui::BeginChild(std::string(id).c_str(), ImVec2(w, height * scale_), true);
 }
 void ImGuiHost::EndScrollArea() {
     ImGui::EndChild();
@@ -131,6 +145,16 @@ void ImGuiHost::SameLine() {
 }
 void ImGuiHost::Separator() {
     ImGui::Separator();
+}
+void ImGuiHost::Space(float pixels) {
+    ImGui::SameLine(0, 0);
+    ImGui::Dummy(ImVec2(pixels * scale_, 1));
+    ImGui::SameLine(0, 0);
+}
+Rect ImGuiHost::LastItemRect() const {
+    ImVec2 min = ImGui::GetItemRectMin();
+    ImVec2 max = ImGui::GetItemRectMax();
+    return {min.x / scale_, min.y / scale_, (max.x - min.x) / scale_, (max.y - min.y) / scale_};
 }
 
 }  // namespace engine

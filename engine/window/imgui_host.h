@@ -29,11 +29,17 @@ public:
     void EndWindow() override;
     void Label(std::string_view text, Color color) override;
     bool Button(std::string_view label) override;
+    bool SizedButton(std::string_view label, float width, Color tint) override;
     bool Toggle(std::string_view label, bool value) override;
     void BeginScrollArea(std::string_view id, float height) override;
+    void BeginScrollView(std::string_view id, float maxWidth, float height) override;
     void EndScrollArea() override;
     void SameLine() override;
     void Separator() override;
+    void Space(float pixels) override;
+    Rect LastItemRect() const override;
+    // Window pixels per logical screen pixel (item rectangles are answered in logical pixels).
+    void SetScale(float scale) { scale_ = scale > 0 ? scale : 1; }
 
 private:
     void RenderDrawData();
@@ -42,6 +48,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* fontTexture_ = nullptr;
     ImGuiContext* context_ = nullptr;
+    float scale_ = 1;
 };
 
 }  // namespace engine

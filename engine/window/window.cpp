@@ -68,6 +68,7 @@ bool Window::Open(Runtime& runtime, const WindowOptions& options, std::string* e
     if (!impl_->renderer) return fail("no renderer");
     impl_->painter = std::make_unique<Painter>(impl_->renderer, options.fontPath);
     impl_->gui = std::make_unique<ImGuiHost>(impl_->window, impl_->renderer, options.fontPath);
+    impl_->gui->SetScale(impl_->scale);
     GuiHost::Get().SetBackend(impl_->gui.get(), false);
     impl_->lastTicks = SDL_GetTicks64();
     return true;
