@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "foundation/framework/command_info.h"
+#include "foundation/framework/event_mgr.h"
 #include "foundation/framework/log.h"
 #include "foundation/framework/vessmark_main.h"
 
@@ -46,6 +47,8 @@ void I18NMgr::SwitchLanguage(int32_t id) {
     const LanguageSettingData* entry = LoadLanguageData(id);
     current_ = entry ? std::optional(*entry) : std::nullopt;
     texts_ = currentAsset_->GetTextData();
+    sprites_ = currentAsset_->GetImageData();
+    EventMgr::Instance().Send(ExtensionEventList::ChangeLangEvent);
     Log::Info("切换语言成功:" + std::to_string(id));
 }
 
@@ -70,6 +73,12 @@ std::string I18NMgr::GetStrOrRet(std::string_view key) const {
 
 bool I18NMgr::HasStr(std::string_view key) const {
     return GetStr(key) != Unknow;
+}
+
+engine::Sprite* I18NMgr::GetSprite(std::string_view key, engine::Sprite* def) const {
+    auto it = sprites_.find(std::string(key));
+    if (it == sprites_.end() || !it->second) return def;
+    return it->second.get();
 }
 
 bool I18NMgr::HasLoaded(int32_t id) const {

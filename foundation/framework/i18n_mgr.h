@@ -18,6 +18,12 @@ namespace Vessmark {
 
 class VessmarkMain;
 
+// Keys of the framework event hub.
+struct ExtensionEventList {
+    // Sent after every language switch, with no argument.
+    static constexpr int ChangeLangEvent = 1000001;
+};
+
 class I18NMgr : public NormalSingleScript<I18NMgr> {
 public:
     static constexpr const char* Unknow = "unknow";
@@ -33,6 +39,8 @@ public:
     std::string GetStr(std::string_view key) const;
     std::string GetStrOrRet(std::string_view key) const;
     bool HasStr(std::string_view key) const;
+    // The current language's sprite of the key, or the default.
+    engine::Sprite* GetSprite(std::string_view key, engine::Sprite* def = nullptr) const;
 
     bool HasLoaded(int32_t id) const;
     const std::vector<LanguageSettingData>* GetLanguageArray() const;
@@ -44,6 +52,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> texts_;
+    std::unordered_map<std::string, engine::Handle<engine::Sprite>> sprites_;
     std::map<int32_t, engine::Handle<LanguageData>> assets_;
     std::map<int32_t, LanguageSettingData> entries_;
     engine::Handle<VessmarkMain> main_;
