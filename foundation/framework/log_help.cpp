@@ -127,7 +127,7 @@ void LogHelp::ForgetRects() {
 void LogHelp::Draw(engine::Gui& gui) {
     const float listHeight = static_cast<float>(engine::Screen::height()) / 2;
     const engine::Rect window{0, 0, kButtonWidth * 6 + kGap * 2 + 16,
-                              engine::RecordingGui::kRowHeight + listHeight + 16};
+                              engine::RecordingGui::kRowHeight + listHeight + 60};
     if (gui.BeginWindow("LogHelp", window)) {
         if (gui.SizedButton("清理", kButtonWidth, engine::Color::white())) Clear(showType_);
         gui.SameLine();
