@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "foundation/utility/array_utility.h"
 
 namespace game {
 
@@ -62,10 +63,7 @@ struct ListUtility {
     }
     template <class T, class KeyOf>
     static auto ToDictionary(const std::vector<T>& list, KeyOf keyOf) {
-        std::map<std::decay_t<decltype(keyOf(list.front()))>, T> out;
-        for (const T& item : list)
-            out.insert_or_assign(keyOf(item), item);
-        return out;
+        return ArrayUtility::ToDictionary(list, keyOf);
     }
 };
 

@@ -10,20 +10,12 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include "engine/core/log.h"
+#include "foundation/utility/string_extension.h"
 
 namespace game {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 template <class I>
 void AddInteger(std::map<std::type_index, std::optional<ParseBinder::Parser>>& m) {
@@ -98,7 +90,7 @@ const ParseBinder::Parser* ParseBinder::FindParse(std::type_index type) {
         const engine::TypeInfo* info = engine::TypeRegistry::Get().Find(type);
         if (info && info->kind == engine::TypeKind::Enum) {
             found = Parser([info](std::string_view text) {
-                std::string_view t = Trim(text);
+                std::string_view t = StringExtension::Trim(text);
                 if (auto v = info->EnumValue(t)) return engine::Json(*v);
                 int64_t number =
                     ParseInteger(t, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
@@ -135,7 +127,7 @@ bool ParseBinder::ParseBool(std::string_view text) {
 }
 
 int64_t ParseBinder::ParseInteger(std::string_view text, int64_t min, int64_t max) {
-    std::string_view t = Trim(text);
+    std::string_view t = StringExtension::Trim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     int64_t v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -147,7 +139,7 @@ int64_t ParseBinder::ParseInteger(std::string_view text, int64_t min, int64_t ma
 }
 
 double ParseBinder::ParseNumber(std::string_view text) {
-    std::string_view t = Trim(text);
+    std::string_view t = StringExtension::Trim(text);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);

@@ -17,6 +17,8 @@ namespace game {
 using ConfigMap = std::map<std::string, std::string>;
 
 struct StringExtension {
+    // Without blanks at either end.
+    static std::string_view Trim(std::string_view text);
     // Empty text gives an empty list; otherwise the trimmed text split at the separator, every non-empty
     // item trimmed.
     static std::vector<std::string> ParseList(std::string_view text, char separator = ',');
