@@ -140,6 +140,28 @@ std::string TypeNameOf(const std::type_info& type, bool full) {
     return name;
 }
 
+int InvokeOnComponents(GameObject* object, std::string_view method, const std::string& argument) {
+    if (!object) return 0;
+    Handle<GameObject> keep(object);
+    int called = 0;
+    // Methods may add components; the ones present at the start are called.
+    std::vector<Handle<Component>> targets;
+    for (const auto& comp : object->components())
+        targets.emplace_back(comp.get());
+    for (const auto& h : targets) {
+        Component* comp = h.get();
+        if (!comp || !keep.get()) continue;
+        const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*comp)));
+        const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
+        if (!m || m->isStatic) continue;
+        std::vector<std::string> args;
+        if (m->parameterCount > 0) args.push_back(argument);
+        m->invoke(comp, args);
+        ++called;
+    }
+    return called;
+}
+
 void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadContext& ctx) {
     if (fields.is_null()) return;
     if (!fields.is_object()) {

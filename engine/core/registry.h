@@ -361,6 +361,10 @@ TypeBuilder<T>& TypeBuilder<T>::Base() {
 // The registered name of a type, or its demangled C++ name with "::" written as ".".
 std::string TypeNameOf(const std::type_info& type, bool full = true);
 
+// Calls the registered text-callable method of that name on every component of the object that has one
+// (animation events); the argument is passed to methods that take one. Answers how many were called.
+int InvokeOnComponents(GameObject* object, std::string_view method, const std::string& argument);
+
 // Applies template fields to an object of a registered type, reporting unknown fields.
 void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadContext& ctx);
 Json WriteFields(const TypeInfo& info, const void* object, WriteContext& ctx);
@@ -421,6 +425,15 @@ struct FieldCodec<std::string> {
         out = v.get<std::string>();
     }
     static Json Write(const std::string& v, WriteContext&) { return v; }
+};
+
+// A field kept as it stands in the template, for data its owner builds itself later (typed objects
+// nested in an asset, made once per user).
+template <>
+struct FieldCodec<Json> {
+    static const char* Name() { return "json"; }
+    static void Read(Json& out, const Json& v, ReadContext&) { out = v; }
+    static Json Write(const Json& v, WriteContext&) { return v; }
 };
 
 template <class T>

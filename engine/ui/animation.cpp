@@ -214,14 +214,7 @@ void Animation::Advance(float dt) {
             if (before == 0 && et == 0) hit = true;
         }
         if (!hit || !self.get()) continue;
-        for (const auto& comp : gameObject()->components()) {
-            const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*comp)));
-            const MethodInfo* m = info ? info->FindMethod(e.function) : nullptr;
-            if (!m || m->isStatic) continue;
-            std::vector<std::string> args;
-            if (m->parameterCount > 0) args.push_back(e.argument);
-            m->invoke(comp.get(), args);
-        }
+        InvokeOnComponents(gameObject(), e.function, e.argument);
     }
     if (ends && self.get() && playing_.get() == c) Stop();
 }

@@ -49,6 +49,9 @@ public:
     Color drawnColor() const;
     // The point lies on the graphic (its rectangle, in screen pixels through the canvas's camera).
     virtual bool Raycast(Vector2 screen) const;
+    // A name the window writes over the graphic's rectangle ("" for none); widgets without a picture of
+    // their own (skeletons) show what they play.
+    virtual std::string DrawCaption() const { return {}; }
 
 protected:
     void Awake() override;

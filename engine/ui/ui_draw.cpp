@@ -184,6 +184,8 @@ std::vector<UIDrawCommand> CollectUIDrawCommands() {
             cmd.fillMethod = static_cast<int>(image->fillMethod);
         } else if (dynamic_cast<const EmptyGraphic*>(g)) {
             continue;
+        } else {
+            cmd.sprite = g->DrawCaption();
         }
         out.push_back(std::move(cmd));
     }

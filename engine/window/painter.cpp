@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -159,6 +160,15 @@ void Painter::PaintWorld() {
             PaintText(slash == std::string::npos ? s->sprite : s->sprite.substr(slash + 1), 12,
                       Color::black(), box, 4);
         }
+    }
+    // Skeletons are not posed here: the name of what plays on track 0 stands at the object's place.
+    for (SkeletonAnimation* skeleton : FindObjectsOfType<SkeletonAnimation>()) {
+        if (!skeleton->enabled()) continue;
+        std::string playing = skeleton->CurrentAnimationName(0);
+        if (playing.empty()) continue;
+        Vector3 at = cam->WorldToScreenPoint(skeleton->transform()->position());
+        SDL_FRect box = ToSdl(Rect{at.x - 60, at.y - 12, 120, 24});
+        PaintText(playing, 14, Color::white(), box, 4);
     }
     for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) {
         if (!l->enabled() || l->positionCount() < 2) continue;
