@@ -33,8 +33,9 @@ TrackEntryPtr AnimationState::NewEntry(int trackIndex, std::string_view name, bo
     if (trackIndex < 0) throw Exception(fmt::format("Track index {} is negative", trackIndex));
     const SkeletonAnimationData* animation = data_ ? data_->FindAnimation(name) : nullptr;
     if (!animation) {
-        throw Exception(fmt::format("Animation not found: {}{}", name,
-                                    data_ ? " (skeleton data \"" + data_->path() + "\")" : " (no skeleton data)"));
+        throw Exception(
+            fmt::format("Animation not found: {}{}", name,
+                        data_ ? " (skeleton data \"" + data_->path() + "\")" : " (no skeleton data)"));
     }
     auto entry = std::make_shared<TrackEntry>();
     entry->animation_ = animation;
@@ -50,7 +51,8 @@ TrackEntryPtr AnimationState::NewEntry(int trackIndex, std::string_view name, bo
 }
 
 AnimationState::Track& AnimationState::TrackAt(int trackIndex) {
-    if (static_cast<size_t>(trackIndex) >= tracks_.size()) tracks_.resize(static_cast<size_t>(trackIndex) + 1);
+    if (static_cast<size_t>(trackIndex) >= tracks_.size())
+        tracks_.resize(static_cast<size_t>(trackIndex) + 1);
     return tracks_[static_cast<size_t>(trackIndex)];
 }
 
@@ -198,8 +200,7 @@ void AnimationState::Advance(TrackEntry& entry, const TrackEntryPtr& self, float
 
     auto events = [&](float a, float b, bool incl) {
         for (const SkeletonEvent* e : entry.events_) {
-            if ((e->time > a || (incl && e->time >= a)) && e->time <= b)
-                Post({Notice::Kind::Event, self, e});
+            if ((e->time > a || (incl && e->time >= a)) && e->time <= b) Post({Notice::Kind::Event, self, e});
         }
     };
     auto complete = [&] {
@@ -275,9 +276,9 @@ void AnimationState::Deliver() {
 }
 
 void AnimationState::ReportError(const char* kind, const TrackEntry& entry, std::exception_ptr error) const {
-    Debug::LogException(error, fmt::format("in the {} handler of animation \"{}\" on track {}{}", kind,
-                                           entry.animationName(), entry.trackIndex(),
-                                           owner_.empty() ? std::string() : " of \"" + owner_ + "\""));
+    Debug::LogException(
+        error, fmt::format("in the {} handler of animation \"{}\" on track {}{}", kind, entry.animationName(),
+                           entry.trackIndex(), owner_.empty() ? std::string() : " of \"" + owner_ + "\""));
 }
 
 }  // namespace engine

@@ -82,22 +82,25 @@ void Animator::BindNow() {
         LayerRun lr;
         lr.data = &layer;
         for (const auto& s : layer.states) {
-            StateRun sr{&s, StringToHash(layer.name + "." + s.name), StringToHash(s.name), StringToHash(s.tag), {}};
+            StateRun sr{
+                &s, StringToHash(layer.name + "." + s.name), StringToHash(s.name), StringToHash(s.tag), {}};
             for (const auto& spec : s.behaviours) {
                 const TypeInfo* info = TypeRegistry::Get().Find(spec.type);
-                std::unique_ptr<Object> made = info && info->newAsset && info->IsA(base) ? info->newAsset() : nullptr;
+                std::unique_ptr<Object> made =
+                    info && info->newAsset && info->IsA(base) ? info->newAsset() : nullptr;
                 auto* behaviour = dynamic_cast<StateMachineBehaviour*>(made.get());
                 if (!behaviour) {
-                    Debug::LogError(fmt::format("Animator controller \"{}\": state \"{}\" names \"{}\", which is not "
-                                                "a registered state behaviour",
-                                                c->path(), s.name, spec.type));
+                    Debug::LogError(
+                        fmt::format("Animator controller \"{}\": state \"{}\" names \"{}\", which is not "
+                                    "a registered state behaviour",
+                                    c->path(), s.name, spec.type));
                     continue;
                 }
                 made.release();
                 std::unique_ptr<StateMachineBehaviour> owned(behaviour);
                 ReadContext ctx(c->path(), gameObject());
-                ApplyFields(*TypeRegistry::Get().Find(std::type_index(typeid(*behaviour))), behaviour, spec.fields,
-                            ctx);
+                ApplyFields(*TypeRegistry::Get().Find(std::type_index(typeid(*behaviour))), behaviour,
+                            spec.fields, ctx);
                 sr.behaviours.push_back(std::move(owned));
             }
             lr.states.push_back(std::move(sr));
@@ -220,7 +223,8 @@ void Animator::Play(std::string_view stateName, int layerIndex, float normalized
     LayerRun& l = layers_[static_cast<size_t>(layerIndex)];
     int s = l.data->FindState(stateName);
     if (s < 0) {
-        Debug::LogWarning(fmt::format("Animator.Play: layer \"{}\" has no state \"{}\"", l.data->name, stateName));
+        Debug::LogWarning(
+            fmt::format("Animator.Play: layer \"{}\" has no state \"{}\"", l.data->name, stateName));
         return;
     }
     l.pendingPlay = s;
@@ -285,8 +289,9 @@ float Animator::MoveState(int layerIndex, int state, float time, float dt, bool&
             for (const auto& e : d.events) {
                 float t = static_cast<float>(k) + e.time;
                 if ((t > time || (inclusive && t == time)) && t <= now && self.get()) {
-                    Runtime::Current().Guard(this, "AnimationEvent",
-                                             [&] { InvokeOnComponents(gameObject(), e.function, e.argument); });
+                    Runtime::Current().Guard(this, "AnimationEvent", [&] {
+                        InvokeOnComponents(gameObject(), e.function, e.argument);
+                    });
                 }
             }
         }
@@ -315,8 +320,8 @@ void Animator::UpdateLayer(int layerIndex, float dt) {
     } else if (l->current < 0) {
         int s = l->data->defaultState.empty() ? 0 : l->data->FindState(l->data->defaultState);
         if (s < 0) {
-            Debug::LogError(fmt::format("Animator controller layer \"{}\" has no default state \"{}\"", l->data->name,
-                                        l->data->defaultState));
+            Debug::LogError(fmt::format("Animator controller layer \"{}\" has no default state \"{}\"",
+                                        l->data->name, l->data->defaultState));
             s = 0;
         }
         l->current = s;
@@ -335,14 +340,16 @@ void Animator::UpdateLayer(int layerIndex, float dt) {
         AnimatorStateInfo info = Info(*l, l->current, l->currentTime);
         for (auto& b : l->states[static_cast<size_t>(l->current)].behaviours) {
             StateMachineBehaviour* raw = b.get();
-            Runtime::Current().Guard(this, "OnStateUpdate", [&] { raw->OnStateUpdate(*this, info, layerIndex); });
+            Runtime::Current().Guard(this, "OnStateUpdate",
+                                     [&] { raw->OnStateUpdate(*this, info, layerIndex); });
         }
     }
     if (l->next >= 0) {
         AnimatorStateInfo info = Info(*l, l->next, l->nextTime);
         for (auto& b : l->states[static_cast<size_t>(l->next)].behaviours) {
             StateMachineBehaviour* raw = b.get();
-            Runtime::Current().Guard(this, "OnStateUpdate", [&] { raw->OnStateUpdate(*this, info, layerIndex); });
+            Runtime::Current().Guard(this, "OnStateUpdate",
+                                     [&] { raw->OnStateUpdate(*this, info, layerIndex); });
         }
         if (l->transitionTime >= l->transitionDuration) FinishTransition(layerIndex);
         return;
@@ -360,12 +367,24 @@ bool Animator::ConditionsHold(const LayerRun& layer, const AnimatorStateTransiti
         float value = p.def.type == AnimatorControllerParameterType::Float ? p.f : static_cast<float>(p.i);
         bool ok = false;
         switch (c.mode) {
-            case AnimatorConditionMode::If: ok = p.b; break;
-            case AnimatorConditionMode::IfNot: ok = !p.b; break;
-            case AnimatorConditionMode::Greater: ok = value > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = value < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = value == c.threshold; break;
-            case AnimatorConditionMode::NotEqual: ok = value != c.threshold; break;
+            case AnimatorConditionMode::If:
+                ok = p.b;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = !p.b;
+                break;
+            case AnimatorConditionMode::Greater:
+                ok = value > c.threshold;
+                break;
+            case AnimatorConditionMode::Less:
+                ok = value < c.threshold;
+                break;
+            case AnimatorConditionMode::Equals:
+                ok = value == c.threshold;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                ok = value != c.threshold;
+                break;
         }
         if (!ok) return false;
     }

@@ -19,22 +19,32 @@ int AnimatorControllerLayer::FindState(std::string_view state) const {
 
 const char* ToString(AnimatorControllerParameterType type) {
     switch (type) {
-        case AnimatorControllerParameterType::Float: return "Float";
-        case AnimatorControllerParameterType::Int: return "Int";
-        case AnimatorControllerParameterType::Bool: return "Bool";
-        case AnimatorControllerParameterType::Trigger: return "Trigger";
+        case AnimatorControllerParameterType::Float:
+            return "Float";
+        case AnimatorControllerParameterType::Int:
+            return "Int";
+        case AnimatorControllerParameterType::Bool:
+            return "Bool";
+        case AnimatorControllerParameterType::Trigger:
+            return "Trigger";
     }
     return "Float";
 }
 
 const char* ToString(AnimatorConditionMode mode) {
     switch (mode) {
-        case AnimatorConditionMode::If: return "If";
-        case AnimatorConditionMode::IfNot: return "IfNot";
-        case AnimatorConditionMode::Greater: return "Greater";
-        case AnimatorConditionMode::Less: return "Less";
-        case AnimatorConditionMode::Equals: return "Equals";
-        case AnimatorConditionMode::NotEqual: return "NotEqual";
+        case AnimatorConditionMode::If:
+            return "If";
+        case AnimatorConditionMode::IfNot:
+            return "IfNot";
+        case AnimatorConditionMode::Greater:
+            return "Greater";
+        case AnimatorConditionMode::Less:
+            return "Less";
+        case AnimatorConditionMode::Equals:
+            return "Equals";
+        case AnimatorConditionMode::NotEqual:
+            return "NotEqual";
     }
     return "If";
 }
@@ -49,8 +59,9 @@ AnimatorControllerParameterType ParameterType(const std::string& s) {
 }
 
 AnimatorConditionMode ConditionMode(const std::string& s) {
-    for (auto m : {AnimatorConditionMode::If, AnimatorConditionMode::IfNot, AnimatorConditionMode::Greater,
-                   AnimatorConditionMode::Less, AnimatorConditionMode::Equals, AnimatorConditionMode::NotEqual}) {
+    for (auto m :
+         {AnimatorConditionMode::If, AnimatorConditionMode::IfNot, AnimatorConditionMode::Greater,
+          AnimatorConditionMode::Less, AnimatorConditionMode::Equals, AnimatorConditionMode::NotEqual}) {
         if (s == ToString(m)) return m;
     }
     throw Exception("unknown condition mode \"" + s + "\" (If, IfNot, Greater, Less, Equals or NotEqual)");

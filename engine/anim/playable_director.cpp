@@ -68,8 +68,8 @@ std::unique_ptr<T> Make(const std::string& typeName, const char* what, const std
     std::unique_ptr<Object> made = info && info->newAsset && info->IsA(base) ? info->newAsset() : nullptr;
     auto* typed = dynamic_cast<T*>(made.get());
     if (!typed) {
-        Debug::LogError(fmt::format("Timeline \"{}\": {} type \"{}\" is not registered on {}", source, what, typeName,
-                                    base ? base->fullName : "its base"));
+        Debug::LogError(fmt::format("Timeline \"{}\": {} type \"{}\" is not registered on {}", source, what,
+                                    typeName, base ? base->fullName : "its base"));
         return nullptr;
     }
     made.release();
@@ -209,7 +209,8 @@ void PlayableDirector::Play() {
     }
     if (state_ == PlayState::Playing) return;
     if (!playableAsset.get()) {
-        Debug::LogWarning("PlayableDirector on \"" + gameObject()->transform()->Path() + "\" has no timeline to play");
+        Debug::LogWarning("PlayableDirector on \"" + gameObject()->transform()->Path() +
+                          "\" has no timeline to play");
         return;
     }
     Build();
@@ -245,7 +246,8 @@ void PlayableDirector::Pause() {
     FrameData info;
     for (auto& m : mixers_) {
         for (auto& in : m->inputs_) {
-            if (in.active) Tell("OnBehaviourPause", [&] { in.behaviour->OnBehaviourPause(in.playable, info); });
+            if (in.active)
+                Tell("OnBehaviourPause", [&] { in.behaviour->OnBehaviourPause(in.playable, info); });
         }
     }
     --evaluating_;
@@ -315,9 +317,14 @@ void PlayableDirector::RebuildGraph() {
 
 void PlayableDirector::StepAnimation(float scaled, float real) {
     switch (timeUpdateMode) {
-        case DirectorUpdateMode::GameTime: Advance(scaled); break;
-        case DirectorUpdateMode::UnscaledGameTime: Advance(real); break;
-        case DirectorUpdateMode::Manual: break;
+        case DirectorUpdateMode::GameTime:
+            Advance(scaled);
+            break;
+        case DirectorUpdateMode::UnscaledGameTime:
+            Advance(real);
+            break;
+        case DirectorUpdateMode::Manual:
+            break;
     }
 }
 
@@ -380,7 +387,7 @@ void PlayableDirector::EvaluateRange(double from, double to, float dt) {
             bool through = std::find(passed.begin(), passed.end(), &in) != passed.end();
             if ((!in.active && now) || through) {
                 in.active = now;
-                in.playable.time_ = c.clipIn;
+                in.playable.time_ = c.clipIn + (now ? to - c.start : 0);
                 Tell("OnBehaviourPlay", [&] { in.behaviour->OnBehaviourPlay(in.playable, info); });
                 if (through) {
                     in.playable.time_ = c.clipIn + c.duration;

@@ -5,7 +5,8 @@
 //   {"type": "Anim.SkeletonDataAsset",
 //    "fields": {"defaultMix": 0.1,
 //               "animations": [{"name": "attack", "duration": 1.0,
-//                               "events": [{"name": "hit", "time": 0.4, "int": 0, "float": 0, "string": ""}]},
+//                               "events": [{"name": "hit", "time": 0.4, "int": 0, "float": 0, "string":
+//                               ""}]},
 //                              {"name": "idle", "duration": 1.5}]}}
 #pragma once
 

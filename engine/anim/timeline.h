@@ -112,9 +112,13 @@ public:
     virtual void ProcessFrame(const FrameData& info, Object* binding) { (void)info, (void)binding; }
 
     int inputCount() const { return static_cast<int>(inputs_.size()); }
-    PlayableBehaviour* GetInput(int index) const { return inputs_.at(static_cast<size_t>(index)).behaviour.get(); }
+    PlayableBehaviour* GetInput(int index) const {
+        return inputs_.at(static_cast<size_t>(index)).behaviour.get();
+    }
     // 1 while the input's clip plays, else 0.
-    float GetInputWeight(int index) const { return inputs_.at(static_cast<size_t>(index)).active ? 1.0f : 0.0f; }
+    float GetInputWeight(int index) const {
+        return inputs_.at(static_cast<size_t>(index)).active ? 1.0f : 0.0f;
+    }
 
 private:
     friend class PlayableDirector;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/skeleton_animation.h"
+#include "engine/core/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
@@ -100,6 +102,37 @@ TEST_F(WindowTest, ScreenshotsDrawWidgetsAndTheImmediateModeWindows) {
     SDL_Color bar = png.At(100, 15);
     SDL_Color bg = png.At(700, 1270);
     EXPECT_TRUE(bar.r != bg.r || bar.g != bg.g || bar.b != bg.b);
+}
+
+TEST_F(WindowTest, SkeletonsShowTheNameOfWhatTheyPlay) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+    auto* rig = Resources::Load<SkeletonDataAsset>("Skeleton/TestRig");
+    GameObject* miner = GameObject::Create("Miner");
+    auto* world = miner->AddComponent<SkeletonAnimation>();
+    world->skeletonDataAsset = rig;
+    world->Initialize();
+    world->state()->SetAnimation(0, "walk", true);
+    Canvas* canvas = CreateCanvas("Canvas");
+    GameObject* ball = CreateUIObject("Ball", canvas->transform());
+    auto* rt = static_cast<RectTransform*>(ball->transform());
+    rt->SetSizeDelta({200, 60});
+    rt->SetAnchoredPosition({0, 400});
+    auto* widget = ball->AddComponent<SkeletonGraphic>();
+    widget->color = Color::black();
+    widget->skeletonDataAsset = rig;
+    widget->Initialize();
+    widget->state()->SetAnimation(0, "hot", false);
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("skeletons.png"), {}, &error)) << error;
+    Pixels png(Out("skeletons.png"));
+    ASSERT_NE(png.s, nullptr);
+    EXPECT_GT(png.Bright(300, 628, 420, 652), 20);  // "walk" at the world origin, the screen's centre
+    EXPECT_GT(png.Bright(260, 210, 460, 270), 20);  // the widget's animation over its dark box
+    EXPECT_EQ(png.Bright(0, 0, 720, 200), 0);
 }
 
 TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {

@@ -22,7 +22,9 @@ public:
         stateLog.push_back("enter " + label + (layer == 0 && info.normalizedTime == 0 ? "" : " late"));
     }
     void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override { ++stateUpdates[label]; }
-    void OnStateExit(Animator&, const AnimatorStateInfo&, int) override { stateLog.push_back("exit " + label); }
+    void OnStateExit(Animator&, const AnimatorStateInfo&, int) override {
+        stateLog.push_back("exit " + label);
+    }
 };
 
 // Puts listed parameters back to zero on entry unless something changed them during the entry: the shape
@@ -35,10 +37,17 @@ public:
         for (const auto& p : animator.parameters()) {
             if (std::find(resetParams.begin(), resetParams.end(), p.name) == resetParams.end()) continue;
             switch (p.type) {
-                case AnimatorControllerParameterType::Bool: animator.SetBool(p.nameHash(), false); break;
-                case AnimatorControllerParameterType::Int: animator.SetInteger(p.nameHash(), 0); break;
-                case AnimatorControllerParameterType::Float: animator.SetFloat(p.nameHash(), 0); break;
-                case AnimatorControllerParameterType::Trigger: break;
+                case AnimatorControllerParameterType::Bool:
+                    animator.SetBool(p.nameHash(), false);
+                    break;
+                case AnimatorControllerParameterType::Int:
+                    animator.SetInteger(p.nameHash(), 0);
+                    break;
+                case AnimatorControllerParameterType::Float:
+                    animator.SetFloat(p.nameHash(), 0);
+                    break;
+                case AnimatorControllerParameterType::Trigger:
+                    break;
             }
         }
     }
@@ -101,7 +110,8 @@ TEST_F(AnimatorTest, ControllerLoadsParametersWithTheirDefaults) {
     ASSERT_NE(bad, nullptr);
     EXPECT_TRUE(log().Contains(LogType::Error, "unknown parameter type \"Double\""));
     animator->SetController(bad);
-    EXPECT_TRUE(log().Contains(LogType::Error, "names \"Tests.NotABehaviour\", which is not a registered state"));
+    EXPECT_TRUE(
+        log().Contains(LogType::Error, "names \"Tests.NotABehaviour\", which is not a registered state"));
     Step();
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Only"));
 }
@@ -174,7 +184,8 @@ TEST_F(AnimatorTest, ATriggerCrossFadesFromAnyStateAndTheExitTimeLeadsBack) {
     EXPECT_THAT(sink->events, ElementsAre("swing"));
     Step(1, 0.25);
     EXPECT_EQ(Current(), "Idle");
-    EXPECT_THAT(stateLog, ElementsAre("enter idle", "enter attack", "exit idle", "enter idle", "exit attack"));
+    EXPECT_THAT(stateLog,
+                ElementsAre("enter idle", "enter attack", "exit idle", "enter idle", "exit attack"));
     EXPECT_THAT(sink->events, ElementsAre("swing"));  // the state does not loop
 }
 

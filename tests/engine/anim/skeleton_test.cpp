@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SkeletonTest, DataAssetLoadsAnimationsByName) {
     ASSERT_NE(rig, nullptr);
-    EXPECT_EQ(rig->animations.size(), 5u);
+    EXPECT_EQ(rig->animations.size(), 6u);
     EXPECT_FLOAT_EQ(rig->GetDuration("attack"), 1.0f);
     EXPECT_FLOAT_EQ(rig->GetDuration("missing"), 0.0f);
     EXPECT_FLOAT_EQ(rig->defaultMix, 0.1f);
@@ -56,9 +56,7 @@ TEST_F(SkeletonTest, CompletionFiresOnceForAOneShotAndAtTheEndOfEveryLoop) {
     auto blinkOnce = state.SetAnimation(3, "blink", false);
     std::map<std::string, int> completions;
     for (const auto& e : {once, loops, blinkLoop, blinkOnce}) {
-        e->AddComplete([&completions](TrackEntry& t) {
-            completions[std::to_string(t.trackIndex())]++;
-        });
+        e->AddComplete([&completions](TrackEntry& t) { completions[std::to_string(t.trackIndex())]++; });
     }
     for (int i = 0; i < 3; ++i)
         state.Update(0.25f);
@@ -232,7 +230,7 @@ TEST_F(SkeletonTest, HandlersAreRemovedByTokenAlsoWhileFiring) {
     });
     int h2 = attack->AddEvent([&](TrackEntry& e, const SkeletonEvent&) {
         calls.push_back("h2");
-        e.RemoveEvent(h3);  // a later one of the same delivery
+        e.RemoveEvent(h3);           // a later one of the same delivery
         e.RemoveComplete(complete);  // already due in this update: never called
     });
     h3 = attack->AddEvent([&](TrackEntry&, const SkeletonEvent&) { calls.push_back("h3"); });
@@ -274,9 +272,8 @@ TEST_F(SkeletonTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     state.Update(1.0f);
     EXPECT_EQ(calls, 1);
     auto entries = log().entries();
-    auto it = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
-        return e.type == LogType::Exception && e.message == "boom";
-    });
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [](const auto& e) { return e.type == LogType::Exception && e.message == "boom"; });
     ASSERT_NE(it, entries.end());
     EXPECT_THAT(it->stackTrace,
                 testing::HasSubstr("complete handler of animation \"idle\" on track 0 of \"Hero/Body\""));
@@ -286,7 +283,8 @@ class SkeletonComponentTest : public testing_support::EngineTest {
 protected:
     SkeletonAnimation* Build(const std::string& fields) {
         auto node = TemplateNode::Parse(nlohmann::json::parse(R"({"name": "Miner", "components": [
-            {"type": "Anim.SkeletonAnimation", "fields": )" + fields + "}]}"),
+            {"type": "Anim.SkeletonAnimation", "fields": )" + fields +
+                                                              "}]}"),
                                         "test");
         GameObject* go = Instantiate(node, "test");
         return go->GetComponent<SkeletonAnimation>();
