@@ -64,6 +64,17 @@ void AnimationState::EndEntry(const TrackEntryPtr& entry) {
     Post({Notice::Kind::End, entry});
 }
 
+TrackEntryPtr AnimationState::EmptyTrack(Track& track) {
+    TrackEntryPtr old = std::move(track.current);
+    track.current = nullptr;
+    auto queue = std::move(track.queue);
+    track.queue.clear();
+    EndEntry(old);
+    for (const auto& q : queue)
+        EndEntry(q);
+    return old;
+}
+
 void AnimationState::MakeCurrent(Track& track, TrackEntryPtr entry, TrackEntryPtr from) {
     entry->current_ = true;
     entry->mixingFrom_ = from && from->advanced_ ? std::move(from) : nullptr;
@@ -73,15 +84,8 @@ void AnimationState::MakeCurrent(Track& track, TrackEntryPtr entry, TrackEntryPt
 
 TrackEntryPtr AnimationState::SetAnimation(int trackIndex, std::string_view name, bool loop) {
     TrackEntryPtr entry = NewEntry(trackIndex, name, loop);
-    Track& track = TrackAt(trackIndex);
-    TrackEntryPtr old = std::move(track.current);
-    track.current = nullptr;
-    auto queue = std::move(track.queue);
-    track.queue.clear();
     ++holding_;
-    EndEntry(old);
-    for (const auto& q : queue)
-        EndEntry(q);
+    TrackEntryPtr old = EmptyTrack(TrackAt(trackIndex));
     MakeCurrent(TrackAt(trackIndex), entry, old);
     --holding_;
     if (holding_ == 0 && !delivering_) Deliver();
@@ -131,15 +135,8 @@ std::vector<TrackEntryPtr> AnimationState::GetQueue(int trackIndex) const {
 
 void AnimationState::ClearTrack(int trackIndex) {
     if (trackIndex < 0 || static_cast<size_t>(trackIndex) >= tracks_.size()) return;
-    Track& track = tracks_[static_cast<size_t>(trackIndex)];
-    TrackEntryPtr old = std::move(track.current);
-    track.current = nullptr;
-    auto queue = std::move(track.queue);
-    track.queue.clear();
     ++holding_;
-    EndEntry(old);
-    for (const auto& q : queue)
-        EndEntry(q);
+    EmptyTrack(tracks_[static_cast<size_t>(trackIndex)]);
     --holding_;
     if (holding_ == 0 && !delivering_) Deliver();
 }

@@ -150,6 +150,8 @@ private:
     TrackEntryPtr NewEntry(int trackIndex, std::string_view name, bool loop);
     Track& TrackAt(int trackIndex);
     void EndEntry(const TrackEntryPtr& entry);
+    // Ends the current and queued entries of the track; answers the entry that was current.
+    TrackEntryPtr EmptyTrack(Track& track);
     void MakeCurrent(Track& track, TrackEntryPtr entry, TrackEntryPtr from);
     // Moves the entry by `amount` of track time, noting its events and completions.
     void Advance(TrackEntry& entry, const TrackEntryPtr& self, float amount);

@@ -59,23 +59,24 @@ void SkeletonGraphic::OnEnable() {
     Runtime::Current().Service<AnimationTicker>().Add(*this, *this);
 }
 
+namespace {
+template <class Builder>
+void SkeletonFields(Builder&& t) {
+    t.Field("skeletonDataAsset", &SkeletonPlayer::skeletonDataAsset)
+        .Field("startingAnimation", &SkeletonPlayer::startingAnimation)
+        .Field("startingLoop", &SkeletonPlayer::startingLoop)
+        .Field("timeScale", &SkeletonPlayer::timeScale)
+        .Field("unscaledTime", &SkeletonPlayer::unscaledTime);
+}
+}  // namespace
+
 ENGINE_REGISTRATION(SkeletonComponents) {
     auto& r = TypeRegistry::Get();
-    r.Component<SkeletonAnimation>("Anim.SkeletonAnimation")
-        .Field("skeletonDataAsset", &SkeletonPlayer::skeletonDataAsset)
-        .Field("startingAnimation", &SkeletonPlayer::startingAnimation)
-        .Field("startingLoop", &SkeletonPlayer::startingLoop)
-        .Field("timeScale", &SkeletonPlayer::timeScale)
-        .Field("unscaledTime", &SkeletonPlayer::unscaledTime);
+    SkeletonFields(r.Component<SkeletonAnimation>("Anim.SkeletonAnimation"));
     // The graphic's own fields are listed here: its registration may run after this one.
-    r.Component<SkeletonGraphic>("Anim.SkeletonGraphic")
-        .Field("color", &Graphic::color)
-        .Field("raycastTarget", &Graphic::raycastTarget)
-        .Field("skeletonDataAsset", &SkeletonPlayer::skeletonDataAsset)
-        .Field("startingAnimation", &SkeletonPlayer::startingAnimation)
-        .Field("startingLoop", &SkeletonPlayer::startingLoop)
-        .Field("timeScale", &SkeletonPlayer::timeScale)
-        .Field("unscaledTime", &SkeletonPlayer::unscaledTime);
+    SkeletonFields(r.Component<SkeletonGraphic>("Anim.SkeletonGraphic")
+                       .Field("color", &Graphic::color)
+                       .Field("raycastTarget", &Graphic::raycastTarget));
 }
 
 }  // namespace engine

@@ -66,6 +66,12 @@ std::unique_ptr<Asset> LoadDataAsset(Resources& r, const std::type_info& kind, s
         return nullptr;
     }
     auto object = info->newAsset();
+    // Registered kinds made by name are not all loadable assets (state behaviours, timeline tracks).
+    if (!dynamic_cast<Asset*>(object.get())) {
+        Debug::LogError(
+            fmt::format("Data asset '{}': type '{}' is not a loadable asset", path, info->fullName));
+        return nullptr;
+    }
     std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
     ReadContext ctx(std::string(path), nullptr);
     ApplyFields(*info, asset.get(), j.value("fields", nlohmann::json::object()), ctx);

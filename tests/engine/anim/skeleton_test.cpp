@@ -47,6 +47,9 @@ TEST_F(SkeletonTest, DataAssetLoadsAnimationsByName) {
     // A data asset of another type is refused.
     EXPECT_EQ(Resources::Load<SkeletonDataAsset>("Skeleton/BadType"), nullptr);
     EXPECT_TRUE(log().Contains(LogType::Error, "is not a registered Anim.SkeletonDataAsset"));
+    // A registered kind that is made by name but is no asset is refused too, also where any asset will do.
+    EXPECT_EQ(Resources::Load<Asset>("Skeleton/NotAnAsset"), nullptr);
+    EXPECT_TRUE(log().Contains(LogType::Error, "type 'Anim.TrackAsset' is not a loadable asset"));
 }
 
 TEST_F(SkeletonTest, CompletionFiresOnceForAOneShotAndAtTheEndOfEveryLoop) {
