@@ -79,7 +79,7 @@ void PlayerData::SetKvsSetting(const std::string& fileName) {
 }
 
 void PlayerData::SaveAllData() {
-    cache_->WriteAll();
+    cache_->WriteAllAsync();
 }
 
 Role PlayerData::GetRole() const {

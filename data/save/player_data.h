@@ -35,6 +35,7 @@ public:
 
     // File and generic access.
     void SetKvsSetting(const std::string& fileName);
+    // Writes the whole file; the disk work happens off the game thread (engine/save/save_writer.h).
     void SaveAllData();
     const engine::KvFile& cache() const { return *cache_; }
     void DeleteForTest(std::string_view key) { cache_->DeleteKey(key); }

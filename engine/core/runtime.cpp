@@ -16,6 +16,7 @@
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/save/player_prefs.h"
+#include "engine/save/save_writer.h"
 #include "engine/time/random.h"
 #include "engine/time/wall_clock.h"
 
@@ -176,6 +177,8 @@ void Runtime::Quit() {
     ForEachActiveComponent(
         [this](Component* c) { Guard(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
     prefs_->Save();
+    // What the quit hooks saved is on disk before the driver stops.
+    if (auto* writer = FindService<SaveWriter>()) writer->Flush();
 }
 
 void Runtime::SetPaused(bool paused) {
@@ -184,7 +187,11 @@ void Runtime::SetPaused(bool paused) {
     ForEachActiveComponent([this, paused](Component* c) {
         Guard(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     });
-    if (paused) prefs_->Save();
+    if (paused) {
+        prefs_->Save();
+        // A paused application may be killed without another word: finish the saves now.
+        if (auto* writer = FindService<SaveWriter>()) writer->Flush();
+    }
 }
 
 void Runtime::Shutdown() {

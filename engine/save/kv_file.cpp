@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/files.h"
+#include "engine/save/save_writer.h"
 #include "engine/time/wall_clock.h"
 
 namespace engine {
@@ -19,6 +20,10 @@ std::string NowStamp() {
 }  // namespace
 
 KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
+    // A write still on its way must land before the file is read.
+    if (Runtime::Exists()) {
+        if (auto* writer = Runtime::Current().FindService<SaveWriter>()) writer->Flush();
+    }
     std::error_code ec;
     // Temporary files of a write that was cut short are no save; drop them.
     const std::string stale = file_.filename().string() + ".tmp-";
@@ -92,10 +97,19 @@ std::string KvFile::Serialize() const {
 }
 
 bool KvFile::WriteAll() const {
+    if (Runtime::Exists()) return Runtime::Current().Service<SaveWriter>().WriteAndWait(file_, Serialize());
     std::string error;
     if (WriteFileAtomic(file_, Serialize(), &error)) return true;
     Debug::LogError("Save file not written: " + error);
     return false;
+}
+
+void KvFile::WriteAllAsync() const {
+    if (Runtime::Exists()) {
+        Runtime::Current().Service<SaveWriter>().WriteAsync(file_, Serialize());
+    } else {
+        WriteAll();
+    }
 }
 
 bool KvFile::DeleteFile(const std::filesystem::path& file) {

@@ -1,7 +1,8 @@
 // The key-value save file: typed values of one named file, cached in memory.
 //
 // Reads take a default and never store; writes change the cache only; WriteAll writes the whole file at
-// once (atomically: a crash at any moment leaves the last complete file). The file is human-readable JSON:
+// once (atomically: a crash at any moment leaves the last complete file), through the runtime's save writer
+// (engine/save/save_writer.h) so writes of one file keep their order. The file is human-readable JSON:
 //   {"format": 1, "values": {"key_player_level": {"type": "int", "value": 3}, ...}}
 // Lists of records are stored as JSON objects with the record's registered field names.
 // A file that cannot be parsed is never overwritten: it is moved aside as <name>.corrupt-<time>, the reason
@@ -49,8 +50,11 @@ public:
     void Clear() { values_.clear(); }
     std::vector<std::string> Keys() const;
 
-    // Writes the whole cache to the file; false (and logged) when it cannot be written.
+    // Writes the whole cache to the file and waits; false (and logged) when it cannot be written.
     bool WriteAll() const;
+    // Hands the whole cache to the runtime's save writer and returns at once: the frame never waits for
+    // the disk. A later load of the file waits for it.
+    void WriteAllAsync() const;
     std::string Serialize() const;
 
     static bool DeleteFile(const std::filesystem::path& file);

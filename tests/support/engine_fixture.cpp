@@ -1,5 +1,7 @@
 #include "tests/support/engine_fixture.h"
 
+#include "engine/save/save_writer.h"
+
 namespace testing_support {
 
 std::filesystem::path TestAssetsDir() {
@@ -21,6 +23,10 @@ EngineTest::~EngineTest() {
 void EngineTest::Restart() {
     runtime_.reset();
     runtime_ = std::make_unique<engine::Runtime>(options_);
+}
+
+void EngineTest::FlushSaves() {
+    if (auto* writer = runtime_->FindService<engine::SaveWriter>()) writer->Flush();
 }
 
 void EngineTest::Step(int frames, double dt) {

@@ -26,6 +26,9 @@ protected:
     // Steps frames of `dt` until at least `seconds` have passed.
     void StepSeconds(double seconds, double dt = 1.0 / 60.0);
 
+    // Waits until the save writer has put every requested save on disk.
+    void FlushSaves();
+
     engine::Runtime& runtime() { return *runtime_; }
     engine::FakeWallClock& clock() { return *clock_; }
     const std::filesystem::path& dataDir() const { return dataDir_.path(); }

@@ -111,8 +111,10 @@ TEST_F(GlobalCenterTest, SavesEveryThreeSecondsAndStampsTheOnlineTimeEverySecond
     auto& pd = PlayerData::Instance();
     auto stored = [&](const char* key, int def) { return engine::KvFile(save()).Load(key, def); };
     StepSeconds(2.9);
+    FlushSaves();
     EXPECT_FALSE(std::filesystem::exists(save()));
     StepSeconds(0.2);
+    FlushSaves();
     ASSERT_TRUE(std::filesystem::exists(save()));
     pd.SetPlayerLevel(7);
     StepSeconds(2.8);  // 5.9 s

@@ -8,6 +8,7 @@
 
 #include "engine/platform/files.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/kill_harness.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ TEST_F(PlayerDataTest, TheProvisionalFileIsWrittenWhenSavedBeforeAFileIsChosen) 
     game::SingletonRegistry::ResetAllForTests();
     pd().SetPlayerLevel(4);
     pd().SaveAllData();
+    FlushSaves();
     EXPECT_TRUE(std::filesystem::exists(dataDir() / "if_this_exist_too_earyly_to_save_data.kvs"));
     EXPECT_FALSE(std::filesystem::exists(dataDir() / "adult.kvs"));
     pd().SetKvsSetting("adult.kvs");
@@ -270,6 +272,34 @@ TEST_F(PlayerDataTest, AHeroIsDeadUpToAndIncludingItsReviveSecond) {
     EXPECT_TRUE(h.IsDead());
     clock().Advance(1);
     EXPECT_FALSE(h.IsDead());
+}
+
+}  // namespace
+
+namespace {
+
+// The save store's periodic write, killed at random moments: the file always holds a complete save.
+TEST_F(PlayerDataTest, KilledDuringSavesTheFileStaysComplete) {
+    int level = 1;
+    auto writeOnce = [&] {
+        pd().SetPlayerLevel(++level);
+        pd().AddGold(1);
+        pd().SaveHeroList(std::vector<game::HeroData>(12));
+        pd().SaveAllData();
+        FlushSaves();  // the harness counts a round's first write once it is on disk
+    };
+    int last = 0;
+    auto check = [&](int round) {
+        log().Clear();
+        engine::KvFile kv(dataDir() / "adult.kvs");
+        EXPECT_TRUE(kv.movedAside().empty()) << "round " << round;
+        int stored = kv.Load("key_player_level", 0);
+        EXPECT_GT(stored, last) << "round " << round;
+        EXPECT_EQ(kv.Load("key_hero_list", std::vector<game::HeroData>{}).size(), 12u);
+        last = stored;
+        level = stored;  // the next child starts from what is on disk
+    };
+    ASSERT_TRUE(testing_support::KillDuringWrites(40, writeOnce, check, 7));
 }
 
 }  // namespace

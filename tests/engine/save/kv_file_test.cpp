@@ -1,15 +1,13 @@
 #include "engine/save/kv_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
+#include <optional>
 
 #include "engine/platform/files.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/kill_harness.h"
 
 namespace {
 
@@ -106,47 +104,30 @@ TEST_F(KvFileTest, AFileThatCannotBeParsedIsMovedAsideNeverOverwritten) {
 
 // A writer killed at any moment leaves a complete file: either the previous save or the new one.
 TEST_F(KvFileTest, KilledWritersLeaveACompleteSave) {
-    std::mt19937 rng(99);
     int last = -1;
-    for (int round = 0; round < 60; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(ready[0]);
-            engine::KvFile kv(file);
-            int counter = kv.Load("counter", 0);
-            std::vector<Row> rows(400, Row{7, std::string(64, 'x'), 3.25});
-            for (bool first = true;; first = false) {
-                kv.Save("counter", ++counter);
-                kv.Save("rows", rows);
-                kv.WriteAll();
-                if (first) {
-                    // Tell the parent one save is complete; from here on it may kill at any moment.
-                    char c = 1;
-                    (void)!write(ready[1], &c, 1);
-                    close(ready[1]);
-                }
-            }
+    std::optional<engine::KvFile> writer;
+    int counter = 0;
+    std::vector<Row> rows(400, Row{7, std::string(64, 'x'), 3.25});
+    auto writeOnce = [&] {
+        if (!writer) {
+            writer.emplace(file);
+            counter = writer->Load("counter", 0);
         }
-        close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        usleep(rng() % 20000);
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        writer->Save("counter", ++counter);
+        writer->Save("rows", rows);
+        writer->WriteAll();
+    };
+    auto check = [&](int round) {
         log().Clear();
         engine::KvFile kv(file);
         EXPECT_TRUE(kv.movedAside().empty()) << "round " << round;
         EXPECT_EQ(log().Count(engine::LogType::Error), 0) << "round " << round;
-        int counter = kv.Load("counter", -1);
-        EXPECT_GT(counter, last) << "round " << round;  // at least the save the child reported
+        int stored = kv.Load("counter", -1);
+        EXPECT_GT(stored, last) << "round " << round;  // at least the save the child reported
         EXPECT_EQ(kv.Load("rows", std::vector<Row>{}).size(), 400u);
-        last = counter;
-    }
+        last = stored;
+    };
+    ASSERT_TRUE(testing_support::KillDuringWrites(60, writeOnce, check));
     int leftovers = 0;
     for (const auto& e : std::filesystem::directory_iterator(dataDir())) {
         if (e.path().filename().string().find(".tmp-") != std::string::npos) ++leftovers;

@@ -1,0 +1,103 @@
+#include "engine/save/save_writer.h"
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+
+namespace engine {
+
+SaveWriter::SaveWriter(Runtime&) : SaveWriter() {}
+
+SaveWriter::SaveWriter() : owner_(::getpid()), thread_([this] { Run(); }) {}
+
+bool SaveWriter::InOtherProcess() const {
+    return ::getpid() != owner_;
+}
+
+SaveWriter::~SaveWriter() {
+    if (InOtherProcess()) {
+        thread_.detach();  // the thread is the parent's; this copy has none
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+uint64_t SaveWriter::Enqueue(const std::filesystem::path& file, std::string content, bool waited) {
+    std::lock_guard lock(mutex_);
+    uint64_t ticket = nextTicket_++;
+    pending_.insert(ticket);
+    if (waited) waited_.insert(ticket);
+    for (auto& job : jobs_) {
+        if (job.file == file) {
+            // Only the newest content matters; it keeps the waiting write's place in the order.
+            job.content = std::move(content);
+            job.tickets.push_back(ticket);
+            wake_.notify_one();
+            return ticket;
+        }
+    }
+    jobs_.push_back({file, std::move(content), {ticket}});
+    wake_.notify_one();
+    return ticket;
+}
+
+namespace {
+bool WriteNow(const std::filesystem::path& file, const std::string& content) {
+    std::string error;
+    if (WriteFileAtomic(file, content, &error)) return true;
+    Debug::LogError("Save file not written: " + error);
+    return false;
+}
+}  // namespace
+
+void SaveWriter::WriteAsync(const std::filesystem::path& file, std::string content) {
+    if (InOtherProcess()) {
+        WriteNow(file, content);
+        return;
+    }
+    Enqueue(file, std::move(content), false);
+}
+
+bool SaveWriter::WriteAndWait(const std::filesystem::path& file, std::string content) {
+    if (InOtherProcess()) return WriteNow(file, content);
+    uint64_t ticket = Enqueue(file, std::move(content), true);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return !pending_.count(ticket); });
+    waited_.erase(ticket);
+    return failed_.erase(ticket) == 0;
+}
+
+void SaveWriter::Flush() {
+    if (InOtherProcess()) return;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return pending_.empty(); });
+}
+
+void SaveWriter::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) {
+            if (stop_) return;
+            continue;
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        bool ok = WriteNow(job.file, job.content);
+        lock.lock();
+        for (uint64_t t : job.tickets) {
+            pending_.erase(t);
+            if (!ok && waited_.count(t)) failed_.insert(t);
+        }
+        done_.notify_all();
+    }
+}
+
+}  // namespace engine

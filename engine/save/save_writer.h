@@ -1,0 +1,56 @@
+// Writes whole files on a thread of its own, so a save never stalls a frame on the disk. Each write is
+// atomic (engine/platform/files.h); writes of one file happen in the order they were asked for, and a
+// newer content for a file that is still waiting replaces the waiting one.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/runtime.h"
+
+namespace engine {
+
+class SaveWriter : public RuntimeService {
+public:
+    explicit SaveWriter(Runtime&);
+    SaveWriter();
+    ~SaveWriter() override;  // finishes every waiting write
+
+    // Queues the content; returns at once.
+    void WriteAsync(const std::filesystem::path& file, std::string content);
+    // Queues the content and waits until it is on disk; false when it could not be written.
+    bool WriteAndWait(const std::filesystem::path& file, std::string content);
+    // Waits until nothing is waiting or being written.
+    void Flush();
+
+private:
+    struct Job {
+        std::filesystem::path file;
+        std::string content;
+        std::vector<uint64_t> tickets;  // every request this write answers
+    };
+    void Run();
+    uint64_t Enqueue(const std::filesystem::path& file, std::string content, bool waited);
+    // A forked child has no writer thread: it writes on the calling thread.
+    bool InOtherProcess() const;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Job> jobs_;
+    uint64_t nextTicket_ = 1;
+    std::set<uint64_t> pending_;  // asked for, not yet written
+    std::set<uint64_t> waited_;   // someone waits for these and wants to know how it went
+    std::set<uint64_t> failed_;   // waited for and not written
+    bool stop_ = false;
+    int owner_;  // the process whose thread writes
+    std::thread thread_;
+};
+
+}  // namespace engine
