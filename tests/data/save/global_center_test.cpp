@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 #include "data/save/player_data.h"
@@ -151,6 +152,23 @@ TEST_F(GlobalCenterTest, BringsInTheGameSceneOnceAndOpensTheLoadingPanel) {
     Boot();
     Step(3);
     EXPECT_EQ(loads, 1);
+}
+
+TEST_F(GlobalCenterTest, ACorruptSaveIsMovedAsideAndTheGameStartsFresh) {
+    std::ofstream(save()) << "{\"format\": 1, \"values\": {\"key_gold_num\": ";
+    auto* gc = Boot();
+    EXPECT_TRUE(gc->is_init);
+    EXPECT_EQ(PlayerData::Instance().GetGold2(), 1000);
+    EXPECT_TRUE(PlayerData::Instance().IsFirstLogin);
+    EXPECT_TRUE(log().Contains(engine::LogType::Error, "cannot be read"));
+    bool aside = false;
+    for (const auto& e : std::filesystem::directory_iterator(dataDir())) {
+        aside |= e.path().filename().string().rfind("adult.kvs.corrupt-", 0) == 0;
+    }
+    EXPECT_TRUE(aside);
+    StepSeconds(3.1);
+    FlushSaves();
+    EXPECT_EQ(engine::KvFile(save()).Load("key_role", game::Role::None), game::Role::Adult);
 }
 
 TEST_F(GlobalCenterTest, QuitSavesWhatTheLastSecondsChanged) {
