@@ -1,63 +1,33 @@
 #include "engine/bt/composites.h"
 
-#include <functional>
-
 namespace engine::bt {
 
-TaskStatus Sequence::OnUpdate() {
+TaskStatus OrderedComposite::OnUpdate() {
     while (current_ < children().size()) {
         TaskStatus s = RunChild(current_);
-        if (s != TaskStatus::Success) return s;
+        if (s != goOn_) return s;
         ++current_;
     }
-    return TaskStatus::Success;
+    return goOn_;
 }
 
-TaskStatus Selector::OnUpdate() {
-    while (current_ < children().size()) {
-        TaskStatus s = RunChild(current_);
-        if (s != TaskStatus::Failure) return s;
-        ++current_;
-    }
-    return TaskStatus::Failure;
+void ParallelComposite::OnStart() {
+    results_.assign(children().size(), TaskStatus::Inactive);
 }
 
-namespace {
-// Runs every child that has not answered yet; `decisive` ends the whole at once.
-TaskStatus RunAll(std::vector<TaskStatus>& results, size_t count, TaskStatus decisive,
-                  const std::function<TaskStatus(size_t)>& run) {
+TaskStatus ParallelComposite::OnUpdate() {
     bool waiting = false;
-    for (size_t i = 0; i < count; ++i) {
-        if (results[i] != TaskStatus::Inactive && results[i] != TaskStatus::Running) continue;
-        results[i] = run(i);
-        if (results[i] == decisive) return decisive;
-        if (results[i] == TaskStatus::Running) waiting = true;
+    for (size_t i = 0; i < results_.size(); ++i) {
+        if (results_[i] != TaskStatus::Inactive && results_[i] != TaskStatus::Running) continue;
+        results_[i] = RunChild(i);
+        if (results_[i] == decisive_) {
+            AbortChildren();
+            return decisive_;
+        }
+        if (results_[i] == TaskStatus::Running) waiting = true;
     }
     if (waiting) return TaskStatus::Running;
-    return decisive == TaskStatus::Failure ? TaskStatus::Success : TaskStatus::Failure;
-}
-}  // namespace
-
-void Parallel::OnStart() {
-    results_.assign(children().size(), TaskStatus::Inactive);
-}
-
-TaskStatus Parallel::OnUpdate() {
-    TaskStatus s =
-        RunAll(results_, children().size(), TaskStatus::Failure, [this](size_t i) { return RunChild(i); });
-    if (s == TaskStatus::Failure) AbortChildren();
-    return s;
-}
-
-void ParallelSelector::OnStart() {
-    results_.assign(children().size(), TaskStatus::Inactive);
-}
-
-TaskStatus ParallelSelector::OnUpdate() {
-    TaskStatus s =
-        RunAll(results_, children().size(), TaskStatus::Success, [this](size_t i) { return RunChild(i); });
-    if (s == TaskStatus::Success) AbortChildren();
-    return s;
+    return decisive_ == TaskStatus::Failure ? TaskStatus::Success : TaskStatus::Failure;
 }
 
 TaskStatus Inverter::OnUpdate() {

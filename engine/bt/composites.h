@@ -31,40 +31,50 @@ public:
     int MaxChildren() const override { return 1; }
 };
 
-class Sequence : public Composite {
+// Runs its children one after the other while they answer `goOn`; answers the first other answer, or
+// `goOn` when every child gave it.
+class OrderedComposite : public Composite {
 protected:
+    explicit OrderedComposite(TaskStatus goOn) : goOn_(goOn) {}
     void OnStart() override { current_ = 0; }
     TaskStatus OnUpdate() override;
 
 private:
+    TaskStatus goOn_;
     size_t current_ = 0;
 };
 
-class Selector : public Composite {
-protected:
-    void OnStart() override { current_ = 0; }
-    TaskStatus OnUpdate() override;
-
-private:
-    size_t current_ = 0;
+class Sequence : public OrderedComposite {
+public:
+    Sequence() : OrderedComposite(TaskStatus::Success) {}
 };
 
-class Parallel : public Composite {
+class Selector : public OrderedComposite {
+public:
+    Selector() : OrderedComposite(TaskStatus::Failure) {}
+};
+
+// Runs every child each tick; a child answering `decisive` ends it at once with that answer (the others
+// are interrupted), else it ends with the other answer once every child has answered.
+class ParallelComposite : public Composite {
 protected:
+    explicit ParallelComposite(TaskStatus decisive) : decisive_(decisive) {}
     void OnStart() override;
     TaskStatus OnUpdate() override;
 
 private:
+    TaskStatus decisive_;
     std::vector<TaskStatus> results_;
 };
 
-class ParallelSelector : public Composite {
-protected:
-    void OnStart() override;
-    TaskStatus OnUpdate() override;
+class Parallel : public ParallelComposite {
+public:
+    Parallel() : ParallelComposite(TaskStatus::Failure) {}
+};
 
-private:
-    std::vector<TaskStatus> results_;
+class ParallelSelector : public ParallelComposite {
+public:
+    ParallelSelector() : ParallelComposite(TaskStatus::Success) {}
 };
 
 class Inverter : public Decorator {
