@@ -53,11 +53,12 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    auto& out = AudioOutput::Get();
-    if (mainPlaying_ && !main_.Done(Now())) out.Stop(main_.voice);
+    double now = Now();
+    // Only sounds still playing are stopped (a source that never played needs no output).
+    if (mainPlaying_ && !main_.Done(now)) AudioOutput::Get().Stop(main_.voice);
     mainPlaying_ = false;
     for (const auto& p : oneShots_) {
-        if (!p.Done(Now())) out.Stop(p.voice);
+        if (!p.Done(now)) AudioOutput::Get().Stop(p.voice);
     }
     oneShots_.clear();
 }

@@ -5,7 +5,8 @@
 //   2. input                 (messages from other threads, queued input events, Phase::Input hooks)
 //   3. timers                (Invoke / InvokeRepeating, delayed destroys, Phase::Timers hooks)
 //   4. physics               (2D trigger enter and exit, Phase::Physics hooks)
-//   5. per-frame hooks       (pending Start, then Update in component creation order, Phase::Update hooks)
+//   5. per-frame hooks       (pending Start, then Update in component creation order, Phase::Update hooks:
+//                             the behaviour trees tick here)
 //   6. coroutines
 //   7. animation and tweens  (Phase::Animation hooks)
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
