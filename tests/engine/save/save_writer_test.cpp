@@ -54,13 +54,14 @@ TEST_F(SaveWriterTest, LoadingAFileWaitsForItsWriteAndPauseAndQuitFinishTheSaves
 }
 
 TEST_F(SaveWriterTest, ManyThreadsMayAskAtOnce) {
+    engine::SaveWriter& w = writer();  // the runtime's services are the game thread's to look up
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 50; ++i) {
-                writer().WriteAsync(dataDir() / ("t" + std::to_string(t) + ".kvs"), std::to_string(i));
+                w.WriteAsync(dataDir() / ("t" + std::to_string(t) + ".kvs"), std::to_string(i));
             }
-            EXPECT_TRUE(writer().WriteAndWait(dataDir() / ("t" + std::to_string(t) + ".kvs"), "done"));
+            EXPECT_TRUE(w.WriteAndWait(dataDir() / ("t" + std::to_string(t) + ".kvs"), "done"));
         });
     }
     for (auto& th : threads)
