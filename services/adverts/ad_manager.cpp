@@ -199,8 +199,6 @@ void AdManager::AD::OnLoad(std::shared_ptr<engine::AndroidObject> advert,
 
 void AdManager::AD::GiveUpLoad() {
     if (!isLoading) return;
-    engine::Debug::LogWarning(fmt::format(
-        "AdManager: the load of {} gave no answer in {} s; trying again later", id, owner_.loadTimeout));
     if (loading_) loading_->CancelLoad();
     loading_.reset();
     isLoading = false;
@@ -249,7 +247,12 @@ void AdManager::LateUpdate() {
 void AdManager::BackgroundLoad() {
     const double now = Now();
     for (auto& slot : ads) {
-        if (slot->isLoading && now - slot->loadStarted >= loadTimeout) slot->GiveUpLoad();
+        if (slot->isLoading && now - slot->loadStarted >= loadTimeout) {
+            engine::Debug::LogWarning(
+                fmt::format("AdManager: the load of {} gave no answer in {} s; trying again later", slot->id,
+                            loadTimeout));
+            slot->GiveUpLoad();
+        }
     }
     for (auto& slot : ads) {
         if (slot->isLoading) return;

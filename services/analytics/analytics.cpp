@@ -192,22 +192,20 @@ void Analytics::MagicConsumeEvent(const std::string& scene, int will_get_num, in
              {{"scene", scene}, {"will_get_num", will_get_num}, {"already_owned", already_owned}});
 }
 
+namespace {
+// The rebirth and the castle's fall report the same six figures.
+Analytics::ParamMap RunFigures(int num, int level, int castlesLv, int MineLine, int allBatch, int Magic_num) {
+    return {{"num", num},           {"level", level},       {"castlesLv", castlesLv},
+            {"MineLine", MineLine}, {"allBatch", allBatch}, {"Magic_num", Magic_num}};
+}
+}  // namespace
+
 void Analytics::DrainNodeEvent(int num, int level, int castlesLv, int MineLine, int allBatch, int Magic_num) {
-    AddEvent("Drain_node", {{"num", num},
-                            {"level", level},
-                            {"castlesLv", castlesLv},
-                            {"MineLine", MineLine},
-                            {"allBatch", allBatch},
-                            {"Magic_num", Magic_num}});
+    AddEvent("Drain_node", RunFigures(num, level, castlesLv, MineLine, allBatch, Magic_num));
 }
 
 void Analytics::DeathEvent(int num, int level, int castlesLv, int MineLine, int allBatch, int Magic_num) {
-    AddEvent("Death_event", {{"num", num},
-                             {"level", level},
-                             {"castlesLv", castlesLv},
-                             {"MineLine", MineLine},
-                             {"allBatch", allBatch},
-                             {"Magic_num", Magic_num}});
+    AddEvent("Death_event", RunFigures(num, level, castlesLv, MineLine, allBatch, Magic_num));
 }
 
 void Analytics::AddEvent(std::string name, ParamMap params) {
