@@ -13,6 +13,11 @@ if(MINECASTLE_SANITIZE)
   endif()
   add_compile_options(${_san})
   add_link_options(${_san})
+  # Under ThreadSanitizer's instrumentation GCC reports message arguments (variants held in brace lists)
+  # as maybe uninitialised where they are not.
+  if(MINECASTLE_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(project_options INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 # Assets the build makes (the compiled tables), searched after the assets folder.
 set(MINECASTLE_GENERATED_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets-generated)
