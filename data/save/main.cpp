@@ -23,7 +23,7 @@ ENGINE_REGISTRATION(Main) {
     auto b = engine::TypeRegistry::Get().Component<Main>("Main");
     b.Field("panelName", &Main::panelName).Field("value", &Main::value);
     // Debug buttons call these from the scene.
-    for (auto [name, op] : std::initializer_list<std::pair<const char*, void (Main::*)()>>{
+    for (const auto& entry : std::initializer_list<std::pair<const char*, void (Main::*)()>>{
              {"Clear", &Main::Clear},
              {"AddGold", &Main::AddGold},
              {"AddEXp", &Main::AddEXp},
@@ -34,7 +34,8 @@ ENGINE_REGISTRATION(Main) {
              {"SetBattlefieldHP", &Main::SetBattlefieldHP},
              {"SetHeroID", &Main::SetHeroID},
              {"GetItem", &Main::GetItem}}) {
-        b.Method(name, 0, [op](Main& m, const std::vector<std::string>&) { (m.*op)(); });
+        void (Main::*op)() = entry.second;
+        b.Method(entry.first, 0, [op](Main& m, const std::vector<std::string>&) { (m.*op)(); });
     }
 }
 
