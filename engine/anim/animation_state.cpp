@@ -29,21 +29,34 @@ AnimationState::AnimationState(const SkeletonDataAsset* data) : data_(data) {}
 
 AnimationState::~AnimationState() = default;
 
+const SkeletonAnimationData& AnimationState::EmptyAnimation() {
+    static const SkeletonAnimationData empty{"<empty>", 0, {}};
+    return empty;
+}
+
+bool TrackEntry::isEmptyAnimation() const {
+    return animation_ == &AnimationState::EmptyAnimation();
+}
+
 TrackEntryPtr AnimationState::NewEntry(int trackIndex, std::string_view name, bool loop) {
-    if (trackIndex < 0) throw Exception(fmt::format("Track index {} is negative", trackIndex));
     const SkeletonAnimationData* animation = data_ ? data_->FindAnimation(name) : nullptr;
     if (!animation) {
         throw Exception(
             fmt::format("Animation not found: {}{}", name,
                         data_ ? " (skeleton data \"" + data_->path() + "\")" : " (no skeleton data)"));
     }
+    return NewEntry(trackIndex, *animation, loop);
+}
+
+TrackEntryPtr AnimationState::NewEntry(int trackIndex, const SkeletonAnimationData& animation, bool loop) {
+    if (trackIndex < 0) throw Exception(fmt::format("Track index {} is negative", trackIndex));
     auto entry = std::make_shared<TrackEntry>();
-    entry->animation_ = animation;
-    entry->duration_ = std::max(animation->duration, 0.0f);
+    entry->animation_ = &animation;
+    entry->duration_ = std::max(animation.duration, 0.0f);
     entry->trackIndex_ = trackIndex;
     entry->loop = loop;
-    entry->mixDuration = data_->defaultMix;
-    for (const auto& e : animation->events)
+    entry->mixDuration = data_ ? data_->defaultMix : 0.0f;
+    for (const auto& e : animation.events)
         entry->events_.push_back(&e);
     std::stable_sort(entry->events_.begin(), entry->events_.end(),
                      [](const SkeletonEvent* a, const SkeletonEvent* b) { return a->time < b->time; });
@@ -83,7 +96,17 @@ void AnimationState::MakeCurrent(Track& track, TrackEntryPtr entry, TrackEntryPt
 }
 
 TrackEntryPtr AnimationState::SetAnimation(int trackIndex, std::string_view name, bool loop) {
-    TrackEntryPtr entry = NewEntry(trackIndex, name, loop);
+    return Set(NewEntry(trackIndex, name, loop));
+}
+
+TrackEntryPtr AnimationState::SetEmptyAnimation(int trackIndex, float mixDuration) {
+    TrackEntryPtr entry = NewEntry(trackIndex, EmptyAnimation(), false);
+    entry->mixDuration = mixDuration;
+    return Set(std::move(entry));
+}
+
+TrackEntryPtr AnimationState::Set(TrackEntryPtr entry) {
+    const int trackIndex = entry->trackIndex_;
     ++holding_;
     TrackEntryPtr old = EmptyTrack(TrackAt(trackIndex));
     MakeCurrent(TrackAt(trackIndex), entry, old);
@@ -93,8 +116,17 @@ TrackEntryPtr AnimationState::SetAnimation(int trackIndex, std::string_view name
 }
 
 TrackEntryPtr AnimationState::AddAnimation(int trackIndex, std::string_view name, bool loop, float delay) {
-    TrackEntryPtr entry = NewEntry(trackIndex, name, loop);
-    Track& track = TrackAt(trackIndex);
+    return Add(NewEntry(trackIndex, name, loop), delay);
+}
+
+TrackEntryPtr AnimationState::AddEmptyAnimation(int trackIndex, float mixDuration, float delay) {
+    TrackEntryPtr entry = NewEntry(trackIndex, EmptyAnimation(), false);
+    entry->mixDuration = mixDuration;
+    return Add(std::move(entry), delay);
+}
+
+TrackEntryPtr AnimationState::Add(TrackEntryPtr entry, float delay) {
+    Track& track = TrackAt(entry->trackIndex_);
     TrackEntryPtr last = !track.queue.empty() ? track.queue.back() : track.current;
     if (!last) {
         // Nothing to follow: it waits its delay, then plays.
@@ -207,7 +239,8 @@ void AnimationState::Advance(TrackEntry& entry, const TrackEntryPtr& self, float
 
     const float d = entry.duration_;
     if (d <= 0) {
-        if (entry.loop || entry.completedLoops_ == 0) {
+        // The empty animation completes once even when flagged to loop: it stands for "nothing to play".
+        if ((entry.loop && !entry.isEmptyAnimation()) || entry.completedLoops_ == 0) {
             events(0, 0, true);
             complete();
         }

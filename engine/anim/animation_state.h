@@ -15,6 +15,11 @@
 // until the caller sets one): mixingFrom() is the old entry until mixTime reaches mixDuration. Nothing is
 // blended here; the new entry's own time starts at once.
 //
+// The empty animation. SetEmptyAnimation / AddEmptyAnimation play the zero-length animation "<empty>" (of
+// no rig): the entry completes once at the next update (whatever its loop flag), then holds, keeping the
+// track busy until something else is set or queued. Queued, it takes over like any entry (delay 0: when
+// the one before has played through) and completes in the update in which it starts.
+//
 // Callbacks, on an entry or on the whole state:
 //   Complete  each time the entry plays its animation through: once for an entry that does not loop, at the
 //             end of every loop for one that does (a zero-length looping animation completes once a step)
@@ -49,6 +54,8 @@ public:
     // The animation's own length in seconds (at time scale 1).
     float animationDuration() const { return duration_; }
     int trackIndex() const { return trackIndex_; }
+    // Playing the empty animation.
+    bool isEmptyAnimation() const;
 
     bool loop = false;
     float timeScale = 1;
@@ -118,6 +125,12 @@ public:
     TrackEntryPtr SetAnimation(int trackIndex, std::string_view name, bool loop);
     // Queues the animation after the track's last entry (see the file comment for the delay).
     TrackEntryPtr AddAnimation(int trackIndex, std::string_view name, bool loop, float delay);
+    // Plays the empty animation on the track with that mix duration (see the file comment).
+    TrackEntryPtr SetEmptyAnimation(int trackIndex, float mixDuration);
+    // Queues the empty animation with that mix duration, as AddAnimation queues.
+    TrackEntryPtr AddEmptyAnimation(int trackIndex, float mixDuration, float delay);
+    // The zero-length animation "<empty>".
+    static const SkeletonAnimationData& EmptyAnimation();
     // The playing entry of the track; null for an empty track.
     TrackEntryPtr GetCurrent(int trackIndex) const;
     // The entries waiting after the current one, in order.
@@ -148,6 +161,9 @@ private:
     };
 
     TrackEntryPtr NewEntry(int trackIndex, std::string_view name, bool loop);
+    TrackEntryPtr NewEntry(int trackIndex, const SkeletonAnimationData& animation, bool loop);
+    TrackEntryPtr Set(TrackEntryPtr entry);
+    TrackEntryPtr Add(TrackEntryPtr entry, float delay);
     Track& TrackAt(int trackIndex);
     void EndEntry(const TrackEntryPtr& entry);
     // Ends the current and queued entries of the track; answers the entry that was current.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/anim/skeleton_animation.h"
@@ -220,6 +221,76 @@ TEST_F(SkeletonTest, SettingAnAnimationEndsTheCurrentEntryAndDropsTheQueue) {
     EXPECT_EQ(state.GetCurrent(0), nullptr);
     EXPECT_TRUE(die->hasEnded());
     EXPECT_EQ(state.GetCurrent(7), nullptr);
+}
+
+TEST_F(SkeletonTest, TheEmptyAnimationCompletesOnceAtTheNextUpdateThenHolds) {
+    constexpr float kStep = 1.0f / 64;
+    struct Case {
+        const char* name;
+        std::function<TrackEntryPtr(AnimationState&)> start;
+        int completesAtUpdate;  // 1-based update of its one completion
+    };
+    const std::vector<Case> cases = {
+        {"set over a playing entry",
+         [](AnimationState& s) {
+             s.SetAnimation(0, "walk", true);
+             s.Update(kStep);
+             return s.SetEmptyAnimation(0, 0.3f);
+         },
+         1},
+        {"set with the loop flag on",
+         [](AnimationState& s) {
+             auto e = s.SetEmptyAnimation(0, 0);
+             e->loop = true;
+             return e;
+         },
+         1},
+        {"queued after a one-second animation",
+         [](AnimationState& s) {
+             s.SetAnimation(0, "idle", false);
+             return s.AddEmptyAnimation(0, 0.2f, 0);
+         },
+         64},
+        {"queued on an empty track with a delay",
+         [](AnimationState& s) { return s.AddEmptyAnimation(0, 0, 0.25f); }, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationState s(rig);
+        TrackEntryPtr empty = c.start(s);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isEmptyAnimation());
+        EXPECT_EQ(empty->animationName(), "<empty>");
+        EXPECT_FLOAT_EQ(empty->animationDuration(), 0.0f);
+        std::vector<int> completions;
+        int update = 0;
+        empty->AddComplete([&](TrackEntry&) { completions.push_back(update); });
+        for (update = 1; update <= 100; ++update)
+            s.Update(kStep);
+        EXPECT_THAT(completions, ElementsAre(c.completesAtUpdate));
+        EXPECT_EQ(s.GetCurrent(0), empty);  // holds the track
+        EXPECT_FALSE(empty->hasEnded());
+    }
+
+    // The mix is the caller's; the entry it replaces ends and is mixed from.
+    auto walk = state.SetAnimation(0, "walk", true);
+    state.Update(kStep);
+    Watch(walk);
+    auto empty = state.SetEmptyAnimation(0, 0.3f);
+    EXPECT_FLOAT_EQ(empty->mixDuration, 0.3f);
+    EXPECT_EQ(empty->mixingFrom(), walk);
+    EXPECT_THAT(seen, ElementsAre("end walk"));
+    // Nothing completes before the update, so a handler attached now is in time.
+    EXPECT_FALSE(empty->isComplete());
+    Watch(empty);
+    // An animation queued after it takes over at the next update, right after its completion.
+    auto idle = state.AddAnimation(0, "idle", false, 0);
+    Watch(idle);
+    seen.clear();
+    state.Update(kStep);
+    EXPECT_THAT(seen, ElementsAre("complete <empty>", "end <empty>"));
+    EXPECT_EQ(state.GetCurrent(0), idle);
+    EXPECT_FLOAT_EQ(idle->trackTime(), kStep);
 }
 
 TEST_F(SkeletonTest, HandlersAreRemovedByTokenAlsoWhileFiring) {
