@@ -3,7 +3,12 @@
 // Headless the backend is the recording one, which keeps every sound that was started (clip, group,
 // time, volume) for tests to read:
 //   auto& played = engine::AudioOutput::Get().recording()->played;
-// The window may install a backend that plays the clips' samples.
+// The window installs a backend that plays the clips' samples (engine/window/sdl_audio.h).
+//
+// Live levels: a playing voice follows its source. At the end of every frame (the Phase::EndOfFrame
+// hooks) each source with voices still playing works out their level again (its volume, mute and its
+// mixer group's level through the group's parents) and hands each changed one to the backend
+// (SetGain); the recording keeps every change. A change made and undone within one frame is not seen.
 #pragma once
 
 #include <cstdint>
@@ -39,20 +44,35 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Play(const AudioVoice& voice) = 0;
     virtual void Stop(int64_t voiceId) = 0;
+    // A playing voice's new linear level (what AudioVoice::gain was at its start).
+    virtual void SetGain(int64_t voiceId, float gain) = 0;
 };
 
-// The null backend: nothing is heard; what was started and stopped is kept.
+// One level change of a playing voice, as recorded.
+struct AudioGainChange {
+    int64_t voice = 0;
+    float gain = 0;
+    double time = 0;  // real seconds since start-up
+    uint64_t frame = 0;
+};
+
+// The null backend: nothing is heard; what was started, stopped and changed is kept.
 class RecordingAudioBackend : public AudioBackend {
 public:
     std::vector<AudioVoice> played;
     std::vector<int64_t> stopped;
+    std::vector<AudioGainChange> gains;
 
     void Play(const AudioVoice& voice) override { played.push_back(voice); }
     void Stop(int64_t voiceId) override { stopped.push_back(voiceId); }
+    void SetGain(int64_t voiceId, float gain) override;
     void Clear() {
         played.clear();
         stopped.clear();
+        gains.clear();
     }
+    // The recorded levels of one voice, in order (its start level first).
+    std::vector<float> GainsOf(int64_t voiceId) const;
 };
 
 class AudioOutput : public RuntimeService {
@@ -70,9 +90,16 @@ public:
     // Gives the voice its id and hands it to the backend.
     int64_t Start(AudioVoice voice);
     void Stop(int64_t voiceId);
+    void SetGain(int64_t voiceId, float gain);
+
+    // A source with playing voices, whose levels are followed until it has none (sources call it).
+    void Follow(AudioSource* source);
+    // Hands every changed level to the backend; the end-of-frame hook runs it.
+    void FollowLevels();
 
 private:
     std::unique_ptr<AudioBackend> backend_;
+    std::vector<Handle<AudioSource>> followed_;
     int64_t nextId_ = 1;
 };
 

@@ -24,7 +24,7 @@ float AudioSource::EffectiveGain(float volumeScale) const {
     return level;
 }
 
-int64_t AudioSource::StartVoice(AudioClip* c, float volumeScale, bool looping, bool oneShot) {
+AudioSource::Playing AudioSource::StartVoice(AudioClip* c, float volumeScale, bool looping, bool oneShot) {
     auto& rt = Runtime::Current();
     AudioVoice v;
     v.clip = c->path();
@@ -37,7 +37,27 @@ int64_t AudioSource::StartVoice(AudioClip* c, float volumeScale, bool looping, b
     v.loop = looping;
     v.oneShot = oneShot;
     v.asset = c;
-    return AudioOutput::Get().Start(std::move(v));
+    Playing p{0, c, rt.unscaledTime(), c->length, looping, volumeScale, v.gain};
+    auto& output = AudioOutput::Get();
+    p.voice = output.Start(std::move(v));
+    output.Follow(this);
+    return p;
+}
+
+bool AudioSource::FollowLevels() {
+    double now = Now();
+    auto follow = [this](Playing& p) {
+        float g = EffectiveGain(p.scale);
+        if (g == p.gain) return;
+        p.gain = g;
+        AudioOutput::Get().SetGain(p.voice, g);
+    };
+    bool playing = mainPlaying_ && !main_.Done(now);
+    if (playing) follow(main_);
+    std::erase_if(oneShots_, [now](const Playing& p) { return p.Done(now); });
+    for (auto& p : oneShots_)
+        follow(p);
+    return playing || !oneShots_.empty();
 }
 
 void AudioSource::Play() {
@@ -48,7 +68,7 @@ void AudioSource::Play() {
         return;
     }
     if (isPlaying()) AudioOutput::Get().Stop(main_.voice);
-    main_ = {StartVoice(c, 1.0f, loop, false), c, Now(), c->length, loop};
+    main_ = StartVoice(c, 1.0f, loop, false);
     mainPlaying_ = true;
 }
 
@@ -71,8 +91,7 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
     }
     double now = Now();
     std::erase_if(oneShots_, [now](const Playing& p) { return p.Done(now); });
-    oneShots_.push_back(
-        {StartVoice(oneShot, volumeScale, false, true), oneShot, now, oneShot->length, false});
+    oneShots_.push_back(StartVoice(oneShot, volumeScale, false, true));
 }
 
 bool AudioSource::isPlaying() const {

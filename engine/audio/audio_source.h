@@ -5,7 +5,8 @@
 //     "playOnAwake": true, "mute": false}}
 // Clips play on real time (the time scale does not slow them). A clip that does not loop stops playing
 // after its length; one-shots play beside the source's own clip and never change isPlaying.
-// Switching the source off stops everything it plays.
+// Switching the source off stops everything it plays. What plays follows the source's volume and mute
+// and its group's level from the end of the frame they change in (engine/audio/audio_output.h).
 #pragma once
 
 #include <cstdint>
@@ -47,18 +48,24 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class AudioOutput;
     struct Playing {
         int64_t voice = 0;
         Handle<AudioClip> clip;
         double start = 0;
         float length = 0;
         bool loop = false;
+        float scale = 1;  // the one-shot's volume scale
+        float gain = 0;   // the level the backend has
         bool Done(double now) const { return !clip.get() || (!loop && now - start >= length); }
     };
-    int64_t StartVoice(AudioClip* c, float volumeScale, bool looping, bool oneShot);
+    Playing StartVoice(AudioClip* c, float volumeScale, bool looping, bool oneShot);
+    // Hands the changed levels of what still plays to the output; false when nothing plays.
+    bool FollowLevels();
 
     Playing main_;
     bool mainPlaying_ = false;
+    bool followed_ = false;
     mutable std::vector<Playing> oneShots_;
 };
 

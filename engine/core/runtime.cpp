@@ -104,6 +104,7 @@ Runtime::~Runtime() {
     while (!services_.empty())
         services_.pop_back();
     device_.reset();
+    SceneManager::sceneLoaded.Clear();
     g_current = nullptr;
 }
 
@@ -630,6 +631,11 @@ Scene* Runtime::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
         roots.emplace_back(r.get());
     for (auto& h : roots) {
         if (GameObject* go = h.get(); go && go->activeInHierarchy()) Activate(go);
+    }
+    try {
+        SceneManager::sceneLoaded.Invoke(scene, mode);
+    } catch (...) {
+        Debug::LogException(std::current_exception(), fmt::format("in a sceneLoaded handler of '{}'", name));
     }
     return scene;
 }

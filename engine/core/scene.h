@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/delegate.h"
+
 namespace engine {
 
 class GameObject;
@@ -51,6 +53,11 @@ public:
     static Scene* GetSceneAt(int index);
     // Keeps a root object across single scene loads.
     static void DontDestroyOnLoad(GameObject* object);
+
+    // Raised once per load, single or additive, from LoadScene or LoadSceneNow: after the scene is built
+    // and its active objects are woken and enabled (before their Start). A load that fails raises nothing.
+    // The handlers belong to the live runtime's objects: the list is emptied when a runtime ends.
+    static inline Event<Scene*, LoadSceneMode> sceneLoaded;
 };
 
 }  // namespace engine

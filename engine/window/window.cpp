@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/window/imgui_host.h"
 #include "engine/window/painter.h"
+#include "engine/window/sdl_audio.h"
 
 namespace engine {
 
@@ -30,9 +32,15 @@ struct Window::Impl {
     std::unique_ptr<ImGuiHost> gui;
     float scale = 1;
     uint64_t lastTicks = 0;
+    bool sound = false;
 
     ~Impl() {
         if (runtime && Runtime::Exists()) GuiHost::Get().SetBackend(nullptr, true);
+        // The sounds go back to the recording backend when the window closes.
+        if (sound && Runtime::Exists()) {
+            auto& output = runtime->Service<AudioOutput>();
+            if (dynamic_cast<SdlAudioBackend*>(&output.backend())) output.SetBackend(nullptr);
+        }
         gui.reset();
         painter.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -70,6 +78,7 @@ bool Window::Open(Runtime& runtime, const WindowOptions& options, std::string* e
     impl_->gui = std::make_unique<ImGuiHost>(impl_->window, impl_->renderer, options.fontPath);
     impl_->gui->SetScale(impl_->scale);
     GuiHost::Get().SetBackend(impl_->gui.get(), false);
+    if (options.sound) impl_->sound = InstallSdlAudio(runtime);
     impl_->lastTicks = SDL_GetTicks64();
     return true;
 }

@@ -1,6 +1,7 @@
 // The optional window: SDL2 draws the canvases and the world's sprites, turns mouse input into pointer
-// events and hosts Dear ImGui behind the immediate-mode interface. Only the application links it; game
-// code never includes it (nor SDL).
+// events, hosts Dear ImGui behind the immediate-mode interface and plays the sounds (sdl_audio.h; without
+// an audio device they stay recorded). Only the application links it; game code never includes it (nor
+// SDL).
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,8 @@ struct WindowOptions {
     // The window shows the logical screen scaled by this (a phone screen is tall).
     float scale = 0.55f;
     std::filesystem::path fontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // Sound through SDL audio while the window is open.
+    bool sound = true;
 };
 
 // A display to open a window on ($DISPLAY or $WAYLAND_DISPLAY).

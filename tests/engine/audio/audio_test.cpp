@@ -304,6 +304,7 @@ TEST_F(AudioTest, AnotherBackendReceivesTheVoices) {
         int* stops;
         void Play(const engine::AudioVoice&) override { ++*plays; }
         void Stop(int64_t) override { ++*stops; }
+        void SetGain(int64_t, float) override {}
     };
     int plays = 0, stops = 0;
     auto backend = std::make_unique<Counting>();
@@ -318,6 +319,71 @@ TEST_F(AudioTest, AnotherBackendReceivesTheVoices) {
     EXPECT_EQ(stops, 1);
     engine::AudioOutput::Get().SetBackend(nullptr);
     ASSERT_NE(engine::AudioOutput::Get().recording(), nullptr);
+}
+
+// Live levels: what plays follows its source and its mixer group from the end of the frame they change in.
+TEST_F(AudioTest, APlayingVoiceFollowsItsGroupsLevel) {
+    auto* mixer = Mixer();
+    mixer->SetFloat("BackgroundVolume", 0.0f);
+    auto* s = Source("AudioTests/Click", "Master/Background");
+    s->loop = true;
+    s->Play();
+    int64_t voice = Played().back().id;
+    Step();
+    EXPECT_TRUE(engine::AudioOutput::Get().recording()->gains.empty()) << "nothing changed";
+    mixer->SetFloat("BackgroundVolume", -50.0f);
+    Step();
+    auto& gains = engine::AudioOutput::Get().recording()->gains;
+    ASSERT_EQ(gains.size(), 1u);
+    EXPECT_EQ(gains[0].voice, voice);
+    EXPECT_NEAR(gains[0].gain, 0.00316228f, 1e-6) << "-50 dB under a master at 0 dB";
+    EXPECT_EQ(gains[0].frame, runtime().frameCount());
+    // The parent's level counts too; a level back where it was is a change again.
+    mixer->SetFloat("MasterVolume", -20.0f);
+    Step();
+    mixer->SetFloat("MasterVolume", 0.0f);
+    mixer->SetFloat("BackgroundVolume", 0.0f);
+    StepSeconds(1.0, 0.05);
+    EXPECT_TRUE(s->isPlaying()) << "a looping voice";
+    auto* rec = engine::AudioOutput::Get().recording();
+    ASSERT_EQ(rec->GainsOf(voice).size(), 4u);
+    EXPECT_NEAR(rec->GainsOf(voice)[2], 0.00031623f, 1e-7);
+    EXPECT_FLOAT_EQ(rec->GainsOf(voice)[3], 1.0f);
+}
+
+TEST_F(AudioTest, APlayingVoiceFollowsItsSourcesVolumeAndMute) {
+    auto* s = Source("AudioTests/Click");
+    s->loop = true;
+    s->Play();
+    auto* shot = Resources::Load<AudioClip>("AudioTests/Beep");
+    s->PlayOneShot(shot, 0.5f);
+    int64_t music = Played()[0].id, oneShot = Played()[1].id;
+    for (float v : {0.0f, 1.0f, 1.0f}) {
+        s->volume = v;
+        Step();
+    }
+    s->mute = true;
+    Step();
+    s->mute = false;
+    Step();
+    auto* rec = engine::AudioOutput::Get().recording();
+    EXPECT_EQ(rec->GainsOf(music), (std::vector<float>{1, 0, 1, 0, 1})) << "stepped 1, 0, 1, muted, heard";
+    EXPECT_EQ(rec->GainsOf(oneShot), (std::vector<float>{0.5f, 0, 0.5f, 0, 0.5f})) << "at its scale";
+    // A voice that is over follows nothing; a stopped source hands nothing on.
+    StepSeconds(0.3, 0.05);
+    s->volume = 0.25f;
+    Step();
+    EXPECT_EQ(rec->GainsOf(oneShot).size(), 5u) << "the 0.25 s beep is over";
+    EXPECT_EQ(rec->GainsOf(music).back(), 0.25f);
+    s->Stop();
+    s->volume = 1.0f;
+    Step();
+    EXPECT_EQ(rec->GainsOf(music).back(), 0.25f);
+    // A destroyed source drops out.
+    s->Play();
+    engine::Object::Destroy(s->gameObject());
+    Step(2);
+    EXPECT_EQ(rec->GainsOf(Played().back().id).size(), 1u);
 }
 
 }  // namespace
