@@ -2,10 +2,9 @@
 //
 // Scene managers (components):
 //   game::MonoSingleton<T>       the stored instance, else an active one found in the loaded scenes, else a
-//   new
-//                                object named after T's full type name under "SuperManager"; runs T::Init
-//                                once for the component that becomes the instance. The first one created
-//                                wins.
+//                                new object named after T's full type name under "SuperManager" (or what
+//                                T::NewInstance makes in its place); runs T::Init once for the component
+//                                that becomes the instance. The first one created wins.
 //   Vessmark::NormalSingleMono<T> the last one created wins; a missing one is found or made on a new object.
 // Plain managers:
 //   game::Singleton<T>, Vessmark::NormalSingleScript<T>: made on first access, kept for the process.
@@ -44,18 +43,25 @@ public:
     static T* Instance() {
         if (T* t = s_instance.get()) return t;
         T* found = engine::FindObjectOfType<T>();
-        if (!found) {
-            engine::GameObject* super = GameObjectUtility::FindOrNew("SuperManager");
-            auto* go = engine::GameObject::Create(engine::TypeNameOf(typeid(T), true));
-            go->transform()->SetParent(super->transform(), true);
-            // Its creation hook runs here and, with no instance set, makes it the instance and runs Init.
-            found = go->template AddComponent<T>();
-        }
+        // T may name what is made in its place (its scene form) with a NewInstance of its own.
+        if (!found) found = T::NewInstance();
         s_instance = found;
         static_cast<MonoSingleton*>(found)->RunInitOnce();
         return found;
     }
     static bool HasInstance() { return static_cast<bool>(s_instance); }
+
+    // What Instance makes when none is found: a new C on a new object named after C's full type name,
+    // under "SuperManager" (made at the scene root when missing).
+    static T* NewInstance() { return NewUnderSuperManager<T>(); }
+    template <class C>
+    static C* NewUnderSuperManager() {
+        engine::GameObject* super = GameObjectUtility::FindOrNew("SuperManager");
+        auto* go = engine::GameObject::Create(engine::TypeNameOf(typeid(C), true));
+        go->transform()->SetParent(super->transform(), true);
+        // Its creation hook runs here and, with no instance set, makes it the instance and runs Init.
+        return go->template AddComponent<C>();
+    }
 
 protected:
     // One-time set-up of the manager; the base does nothing.
