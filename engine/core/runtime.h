@@ -10,8 +10,9 @@
 //   6. coroutines
 //   7. animation and tweens  (Phase::Animation hooks)
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
-//   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks, deferred destroy,
-//                             scene loads, preference flush)
+//   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks: the levels of playing
+//                             sounds, deferred destroy, scene loads and their sceneLoaded events,
+//                             preference flush)
 // The simulated Android side's clock moves in the input step, with the first Phase::Input hooks.
 // The same order runs headless and in the window.
 #pragma once
