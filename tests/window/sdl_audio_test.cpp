@@ -11,15 +11,17 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/resources/resources.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/window/window.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
 using engine::AudioOutput;
 using engine::SdlAudioBackend;
 
-class SdlAudioTest : public testing_support::EngineTest {
+class SdlAudioTest : public testing_support::GameTest {
 protected:
     // Waits (up to two seconds) until the device has asked for `frames` more frames.
     static bool WaitForFrames(const SdlAudioBackend& b, int64_t frames) {
@@ -65,6 +67,24 @@ TEST_F(SdlAudioTest, WithoutADeviceSoundsStayRecordedAndThatIsSaidOnce) {
     EXPECT_EQ(log().Count(engine::LogType::Warning), 1);
     EXPECT_TRUE(log().Contains(engine::LogType::Warning, "No sound"));
     EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+}
+
+TEST_F(SdlAudioTest, TheWindowPlaysTheWorldsMusic) {
+    if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        engine::Window window;
+        std::string error;
+        ASSERT_TRUE(window.Open(runtime(), {}, &error)) << error;
+        auto* backend = dynamic_cast<SdlAudioBackend*>(&AudioOutput::Get().backend());
+        ASSERT_NE(backend, nullptr) << "the window brings the sound";
+        ASSERT_NE(engine::SceneManager::LoadSceneNow("World"), nullptr);
+        EXPECT_EQ(backend->voicesPlaying(), 1);
+        Step();
+        ASSERT_TRUE(WaitForFrames(*backend, backend->format().frequency / 4));
+        EXPECT_EQ(backend->voicesPlaying(), 1) << "the music loops";
+    }
+    EXPECT_NE(AudioOutput::Get().recording(), nullptr) << "recorded again once the window is closed";
 }
 
 }  // namespace
