@@ -32,8 +32,9 @@ public:
     using Listener = Delegate<Args...>;
 
     void AddListener(Listener l) { listeners_.Add(std::move(l)); }
-    template <class F>
-    void AddListener(const void* owner, F&& f) {
+    // An engine object as owner ends the listener with the object.
+    template <class T, class F>
+    void AddListener(const T* owner, F&& f) {
         listeners_.Add(Listener::Bind(owner, std::forward<F>(f)));
     }
     void RemoveListener(const Listener& l) { listeners_.Remove(l); }

@@ -17,7 +17,7 @@ void BaseMono::OnDestroy() {
 }
 
 int64_t EventMono::AddGlobalEvent(int evtId, std::function<void(const std::any&)> act) {
-    int64_t id = EventMgr::Instance().Add(static_cast<int64_t>(evtId), std::move(act), -1);
+    int64_t id = EventMgr::Instance().Add(static_cast<int64_t>(evtId), std::move(act), -1, this);
     _globalEvent.push_back(id);
     return id;
 }

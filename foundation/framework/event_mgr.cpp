@@ -6,9 +6,12 @@
 
 namespace Vessmark {
 
-int64_t EventMgr::Add(int64_t key, std::function<void(const std::any&)> event_, int frequncy) {
+int64_t EventMgr::Add(int64_t key, std::function<void(const std::any&)> event_, int frequncy,
+                      engine::Object* owner) {
     auto data = std::make_shared<EventData>();
     data->keyID = key;
+    data->owner = owner;
+    data->owned = owner != nullptr;
     data->frequency = frequncy;
     data->m_event = std::move(event_);
     // A random id; the rare clash with a live one is drawn again.
@@ -21,6 +24,10 @@ int64_t EventMgr::Add(int64_t key, std::function<void(const std::any&)> event_, 
 }
 
 void EventMgr::Fire(EventData& data, const std::any& param) {
+    if (data.owned && !data.owner) {
+        RemoveSingle(data.id);
+        return;
+    }
     if (!data.m_event) return;
     if (data.frequency == 0) {
         data.m_event = nullptr;

@@ -8,16 +8,12 @@
 namespace Vessmark {
 
 namespace {
-// The widget may be gone by the time a switch arrives; the handle answers that.
+// The widget owns the registration: a switch after the widget is gone does not reach it.
 template <class W>
 int64_t FollowLanguage(W* widget) {
-    engine::Handle<W> self(widget);
     return EventMgr::Instance().Add(
-        ExtensionEventList::ChangeLangEvent,
-        [self](const std::any&) {
-            if (W* w = self.get()) w->RefreshLanguage();
-        },
-        -1);
+        ExtensionEventList::ChangeLangEvent, [widget](const std::any&) { widget->RefreshLanguage(); }, -1,
+        widget);
 }
 }  // namespace
 

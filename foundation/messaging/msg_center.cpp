@@ -18,6 +18,8 @@ void MsgCenter::RegisterObserver(MsgType type, const EventListenerDelegate& list
         return;
     }
     Info& info = notifications[type];
+    // Listeners whose objects are gone would otherwise stay until the type is sent.
+    if (!info.isExecute()) std::erase_if(info.funcs, [](const auto& e) { return !e->listener.Alive(); });
     for (const auto& e : info.funcs) {
         if (e->listener == listener) return;  // keeps its place and its first priority
     }
@@ -85,6 +87,12 @@ void MsgCenter::SendMsg(MsgType type, const MsgArgs& arguments) {
     for (size_t i = begin; i < end; ++i) {
         Entry* e = snapshot_[i];
         if (e->removing) continue;
+        if (!e->listener.Alive()) {
+            // Its object was destroyed without removing it: dropped like a removal.
+            e->removing = true;
+            ++info.pendingRemovals;
+            continue;
+        }
         try {
             e->listener(type, arguments);
         } catch (...) {

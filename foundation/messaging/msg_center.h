@@ -5,8 +5,11 @@
 // Order: ascending priority; among equal priorities the most recently registered first. Registering a
 // listener that is already listed does nothing. Removal during a delivery of the same type is deferred:
 // the listener is skipped by the running deliveries and taken out when the outermost one ends. Listeners
-// registered during a delivery are called from the next send on. A listener that throws stops the delivery;
-// SendMsg then throws "Error dispatching event<Type>: <message> <stack trace>" with the error attached.
+// registered during a delivery are called from the next send on. A listener made on an engine object
+// (engine/core/delegate.h) whose object was destroyed without removing it is skipped and dropped, never
+// called, also when an earlier listener of the same delivery destroyed it. A listener that throws stops the
+// delivery; SendMsg then throws "Error dispatching event<Type>: <message> <stack trace>" with the error
+// attached.
 #pragma once
 
 #include <cstdint>

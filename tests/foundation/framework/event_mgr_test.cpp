@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "foundation/framework/base_mono.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/listener_scenarios.h"
 
 using namespace Vessmark;
 using testing::ElementsAre;
@@ -82,6 +83,35 @@ TEST_F(EventMgrTest, CallbacksMayRemoveRegistrationsWhileTheKeyIsSent) {
     calls.clear();
     mgr.Send(7);
     EXPECT_THAT(calls, ElementsAre("added"));
+}
+
+TEST_F(EventMgrTest, ARegistrationWhoseOwnerIsGoneOrThatWasRemovedIsSkippedAndDropped) {
+    using testing_support::NamedListener;
+    for (const auto& s : testing_support::kListenerGoneScenarios) {
+        SCOPED_TRACE(s.what);
+        mgr.RemoveAll();
+        calls.clear();
+        testing_support::ListenerTrio<NamedListener> owners(s, calls);
+        auto note = [](NamedListener* o) { return [o](const std::any&) { o->Note(); }; };
+        // Newest first: first, then second, then third.
+        mgr.Add(3, note(owners.third), -1, owners.third);
+        int64_t second = mgr.Add(3, note(owners.second), -1, owners.second);
+        mgr.Add(
+            3,
+            [&](const std::any&) {
+                owners.first->Note();
+                owners.FromFirst([&] { mgr.RemoveSingle(second); });
+            },
+            -1, owners.first);
+        if (owners.DestroyBefore()) Step(1);
+        mgr.Send(3);
+        EXPECT_THAT(calls, ElementsAre("first", "third"));
+        EXPECT_EQ(mgr.events[3].size(), 2u) << "dropped";
+        EXPECT_EQ(mgr.events_id.count(second), 0u);
+        mgr.SendSingle(second);
+        mgr.Send(3);
+        EXPECT_THAT(calls, ElementsAre("first", "third", "first", "third"));
+    }
 }
 
 TEST_F(EventMgrTest, AnEventComponentDropsItsRegistrationsWhenDestroyed) {

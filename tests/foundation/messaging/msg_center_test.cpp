@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/exception.h"
+#include "engine/core/game_object.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/listener_scenarios.h"
 
 namespace {
 
@@ -157,6 +159,44 @@ TEST_F(MsgCenterTest, ChangesDuringADeliveryFollowTheDeferredRules) {
         EXPECT_FALSE(mc().Find(T)->isExecute());
         EXPECT_EQ(Send(T), c.second);
     }
+}
+
+struct EarComponent : testing_support::NamedListener {
+    void On(MsgType, const MsgArgs&) { Note(); }
+    EventListenerDelegate Listener() { return EventListenerDelegate(this, &EarComponent::On); }
+};
+
+TEST_F(MsgCenterTest, AListenerWhoseObjectIsGoneOrThatWasRemovedIsSkippedAndDropped) {
+    const auto T = MsgType::GoldChange;
+    for (const auto& s : testing_support::kListenerGoneScenarios) {
+        SCOPED_TRACE(s.what);
+        game::SingletonRegistry::ResetAllForTests();
+        testing_support::ListenerTrio<EarComponent> ears(s, g_calls);
+        mc().RegisterObserver(T, ears.third->Listener(), 2);
+        mc().RegisterObserver(T, ears.second->Listener(), 1);
+        mc().RegisterObserver(
+            T,
+            EventListenerDelegate::Bind(ears.first,
+                                        [&](MsgType, const MsgArgs&) {
+                                            ears.first->Note();
+                                            ears.FromFirst(
+                                                [&] { mc().RemoveObserver(T, ears.second->Listener()); });
+                                        }),
+            0);
+        if (ears.DestroyBefore()) Step();
+        EXPECT_EQ(Send(T), (Calls{"first", "third"}));
+        EXPECT_EQ(mc().ListenerCount(T), 2u) << "dropped";
+        EXPECT_EQ(Send(T), (Calls{"first", "third"}));
+    }
+}
+
+TEST_F(MsgCenterTest, ListenersWhoseObjectsAreGoneAreDroppedWhenAnotherRegisters) {
+    auto* ear = engine::GameObject::Create("ear")->AddComponent<EarComponent>();
+    mc().RegisterObserver(MsgType::ItemChange, ear->Listener());
+    engine::Object::DestroyImmediate(ear->gameObject());
+    Probe late("late");
+    mc().RegisterObserver(MsgType::ItemChange, late.Listener());
+    EXPECT_EQ(mc().ListenerCount(MsgType::ItemChange), 1u);
 }
 
 TEST_F(MsgCenterTest, AThrowingListenerStopsTheDeliveryAndIsReportedWithItsStack) {
