@@ -1,8 +1,9 @@
-// Writing the whole save of a late game: 40 shafts, every hero, every task.
+// Writing the whole save of a late game: every shaft, every hero, every task.
 #include <benchmark/benchmark.h>
 
 #include "data/roster/task_data.h"
 #include "data/save/player_data.h"
+#include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
 #include "engine/time/wall_clock.h"
 
@@ -18,8 +19,9 @@ void BM_SaveAllDataLateGame(benchmark::State& state) {
     pd.Save("key_gold_num", std::string("98765432109876543210987654321"));
     pd.SetPlayerLevel(187);
     pd.SetBattlefieldLevel(28);
-    pd.SetHighestUnlockLevel(40);
-    for (int line = 1; line <= 40; ++line) {
+    const int lines = game::GameDataHelp::Instance().LineCount();
+    pd.SetHighestUnlockLevel(lines);
+    for (int line = 1; line <= lines; ++line) {
         pd.SetSummonerLevel(line, 90 + line % 10);
         pd.SetDiamodLevel(line, 0.37f * static_cast<float>(line));
     }

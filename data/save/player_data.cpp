@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "data/tables/game_data_help.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/platform/application.h"
@@ -254,23 +255,26 @@ void PlayerData::SetSummonerLevel(int lineId, int level) {
 }
 
 const std::string& PlayerData::GetDiamodKey(int lineId) {
-    if (lineId < 0) {
-        // Not a shaft; answer the key without keeping it.
-        static thread_local std::string scratch;
-        scratch = "key_available_diamod_" + Decimal(lineId);
-        return scratch;
+    static const std::string none;
+    const int lines = GameDataHelp::Instance().LineCount();
+    if (lineId < 1 || lineId > lines) {
+        engine::Debug::LogError(fmt::format("GetDiamodKey: shaft {} is outside 1..{}", lineId, lines));
+        return none;
     }
     auto line = static_cast<size_t>(lineId);
-    if (line >= stringDiamodCache_.size()) stringDiamodCache_ = std::vector<std::string>(line + 10);
-    if (stringDiamodCache_[line].empty())
-        stringDiamodCache_[line] = "key_available_diamod_" + Decimal(lineId);
-    return stringDiamodCache_[line];
+    // Growing a deque at its end keeps the keys handed out so far where they are.
+    if (line >= stringDiamodCache_.size()) stringDiamodCache_.resize(line + 10);
+    std::string& key = stringDiamodCache_[line];
+    if (key.empty()) key = "key_available_diamod_" + Decimal(lineId);
+    return key;
 }
 float PlayerData::GetDiamodLevel(int lineId) {
-    return cache_->Load(GetDiamodKey(lineId), 0.0f);
+    const std::string& key = GetDiamodKey(lineId);
+    return key.empty() ? 0.0f : cache_->Load(key, 0.0f);
 }
 void PlayerData::SetDiamodLevel(int lineId, float value) {
-    cache_->Save(GetDiamodKey(lineId), value);
+    const std::string& key = GetDiamodKey(lineId);
+    if (!key.empty()) cache_->Save(key, value);
 }
 
 // ---- castle and run --------------------------------------------------------------------------------

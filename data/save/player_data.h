@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,10 +87,13 @@ public:
     void SetReviveLine(int line);
     int GetSummonerLevel(int lineId) const;
     void SetSummonerLevel(int lineId, int level);
+    // A shaft's diamond progress. An id outside the shaft table is refused with an error: the level reads 0
+    // and a write does nothing.
     float GetDiamodLevel(int lineId);
     void SetDiamodLevel(int lineId, float value);
+    // The shaft's key, built once and valid for the store's life; empty (and logged) for an id outside the
+    // shaft table.
     const std::string& GetDiamodKey(int lineId);
-    size_t diamondKeyCacheSize() const { return stringDiamodCache_.size(); }
 
     // Castle and run.
     int GetBattlefieldLevel() const;
@@ -183,7 +187,7 @@ private:
     std::unique_ptr<engine::KvFile> cache_;
     mpz_class goldCache_;
     double goldCache2_ = -2;
-    std::vector<std::string> stringDiamodCache_ = std::vector<std::string>(40);
+    std::deque<std::string> stringDiamodCache_ = std::deque<std::string>(40);
 };
 
 }  // namespace game

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <fstream>
 
+#include "data/save/global_center.h"
+#include "data/tables/game_data_help.h"
+#include "engine/core/game_object.h"
 #include "engine/platform/files.h"
+#include "tests/data/tables/table_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/kill_harness.h"
 
@@ -175,25 +179,60 @@ TEST_F(PlayerDataTest, CastleSlotsAreAlwaysSixLong) {
     EXPECT_EQ(pd().LoadHeroUseList()[5], 9);
 }
 
-TEST_F(PlayerDataTest, DiamondKeysAreBuiltOnceAndTheCacheGrows) {
-    EXPECT_EQ(pd().diamondKeyCacheSize(), 40u);
-    const std::string& k = pd().GetDiamodKey(45);
-    EXPECT_EQ(k, "key_available_diamod_45");
-    EXPECT_EQ(pd().diamondKeyCacheSize(), 55u);
-    EXPECT_EQ(&pd().GetDiamodKey(45), &k);
+TEST_F(PlayerDataTest, DiamondProgressPerShaftAndIdsOutsideTheShaftTable) {
     pd().SetDiamodLevel(3, 0.75f);
     EXPECT_EQ(pd().GetDiamodLevel(3), 0.75f);
     EXPECT_EQ(pd().Load("key_available_diamod_3", 0.0f), 0.75f);
+    EXPECT_EQ(pd().GetDiamodKey(3), "key_available_diamod_3");
+
+    const int lines = game::GameDataHelp::Instance().LineCount();
+    ASSERT_GT(lines, 0);
+    const auto keysBefore = pd().cache().Keys();
+    for (int id : {0, -1, lines + 1, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(id);
+        log().Clear();
+        EXPECT_EQ(pd().GetDiamodKey(id), "");
+        pd().SetDiamodLevel(id, 2.5f);
+        EXPECT_EQ(pd().GetDiamodLevel(id), 0.0f);
+        EXPECT_EQ(log().Count(engine::LogType::Error, "GetDiamodKey: shaft " + std::to_string(id) +
+                                                          " is outside 1.." + std::to_string(lines)),
+                  3);
+    }
+    EXPECT_EQ(pd().cache().Keys(), keysBefore) << "a refused id writes nothing";
 }
 
 TEST_F(PlayerDataTest, CashOutCountsAndTheDailyReset) {
+    // Each start goes through the start-up component, on a fresh runtime over the same data folder.
+    auto startUp = [&](engine::LocalDateTime at) {
+        pd().SaveAllData();
+        FlushSaves();
+        Restart();
+        game::SingletonRegistry::ResetAllForTests();
+        clock().Set(at);
+        auto* go = engine::GameObject::Create("GlobalCenter");
+        go->SetActive(false);
+        go->AddComponent<game::GlobalCenter>();
+        go->SetActive(true);
+    };
+    startUp({2024, 3, 5, 9, 0, 0, 0});
+    EXPECT_TRUE(pd().IsFirstLogin);
     pd().AddDollarEveUsetime(1);
     pd().AddDollarEveUsetime(1);
     EXPECT_EQ(pd().GetDollarEveUsetime(), 3);
     EXPECT_EQ(pd().GetDollarAllUsetime(), 3);
-    pd().AddDollarEveUsetime(1 - pd().GetDollarEveUsetime());
+
+    startUp({2024, 3, 5, 21, 0, 0, 0});  // the same day: nothing is reset
+    EXPECT_FALSE(pd().IsFirstLogin);
+    EXPECT_EQ(pd().GetDollarEveUsetime(), 3);
+    EXPECT_EQ(pd().GetDollarAllUsetime(), 3);
+
+    startUp({2024, 3, 6, 8, 0, 0, 0});  // the first start of the next day renews today's count only
+    EXPECT_TRUE(pd().IsFirstLogin);
     EXPECT_EQ(pd().GetDollarEveUsetime(), 1);
     EXPECT_EQ(pd().GetDollarAllUsetime(), 3);
+    pd().AddDollarEveUsetime(1);
+    EXPECT_EQ(pd().GetDollarEveUsetime(), 2);
+    EXPECT_EQ(pd().GetDollarAllUsetime(), 4);
 }
 
 TEST_F(PlayerDataTest, DayComparisonOnTheWallClock) {
@@ -300,6 +339,36 @@ TEST_F(PlayerDataTest, KilledDuringSavesTheFileStaysComplete) {
         level = stored;  // the next child starts from what is on disk
     };
     ASSERT_TRUE(testing_support::KillDuringWrites(40, writeOnce, check, 7));
+}
+
+}  // namespace
+
+namespace {
+
+// A shaft table longer than the key cache's first 40 entries, so that asking for later shafts grows it.
+class DiamondKeyCacheTest : public testing_support::TableTest {
+protected:
+    DiamondKeyCacheTest() {
+        nlohmann::json lines = nlohmann::json::array();
+        for (int id = 1; id <= 100; ++id)
+            lines.push_back(G("ProduceLineCfg", {{"id", id}}));
+        PutWorld({{"ProduceLineCfg", lines}});
+        PlayerData::Instance().SetKvsSetting("adult.kvs");
+    }
+};
+
+TEST_F(DiamondKeyCacheTest, AKeyHandedOutStaysValidWhileTheCacheGrows) {
+    auto& pd = PlayerData::Instance();
+    const std::string& first = pd.GetDiamodKey(1);
+    const std::string& later = pd.GetDiamodKey(45);
+    for (int id = 46; id <= 100; ++id)
+        pd.GetDiamodKey(id);
+    EXPECT_EQ(first, "key_available_diamod_1");
+    EXPECT_EQ(later, "key_available_diamod_45");
+    pd.SetDiamodLevel(100, 1.5f);
+    EXPECT_EQ(pd.Load("key_available_diamod_100", 0.0f), 1.5f);
+    EXPECT_EQ(pd.GetDiamodKey(101), "");
+    EXPECT_TRUE(errors.lines().empty()) << "the table loaded cleanly";
 }
 
 }  // namespace

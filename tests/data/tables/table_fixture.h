@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,20 @@ protected:
         for (auto it = values.begin(); it != values.end(); ++it)
             row[it.key()] = it.value();
         return row;
+    }
+
+    // A row of a grouped table, in group 1 unless said otherwise.
+    static nlohmann::json G(const std::string& type, nlohmann::json values) {
+        if (!values.contains("sub_id")) values["sub_id"] = 1;
+        return Row(type, values);
+    }
+    // GameConfig 1 (every key 1, talk 0) and its tables: the given rows, every other table empty.
+    void PutWorld(std::map<std::string, nlohmann::json> tables) {
+        Put("GameConfig", nlohmann::json::array({Row("GameConfig", {{"id", 1}, {"talkConfig", 0}})}));
+        for (const auto& t : TableSchema().tables) {
+            if (t.type != "GameConfig")
+                Put(t.type, tables.count(t.type) ? tables[t.type] : nlohmann::json::array());
+        }
     }
 
     FrameworkErrors errors;
