@@ -17,18 +17,6 @@ using nlohmann::json;
 
 class GameDataHelpTest : public testing_support::TableTest {
 protected:
-    // A row of a grouped table, in group 1 unless said otherwise.
-    static json G(const std::string& type, json values) {
-        if (!values.contains("sub_id")) values["sub_id"] = 1;
-        return Row(type, values);
-    }
-    // GameConfig 1 (every key 1, talk 0) and its tables: the given rows, every other table empty.
-    void PutWorld(std::map<std::string, json> tables) {
-        Put("GameConfig", json::array({Row("GameConfig", {{"id", 1}, {"talkConfig", 0}})}));
-        for (const auto& t : testing_support::TableSchema().tables) {
-            if (t.type != "GameConfig") Put(t.type, tables.count(t.type) ? tables[t.type] : json::array());
-        }
-    }
     GameDataHelp& help() { return GameDataHelp::Instance(); }
 
     // Two heroes: a warrior (growth factors 1.1, 1, 75.25; no star rows) and an archer (three star rows).
@@ -99,21 +87,26 @@ TEST_F(GameDataHelpTest, MonsterAndBossFiguresWithSaturatedProducts) {
         {"GetAtk", &GameDataHelp::GetAtk, 7, 1, 2},
         {"GetHp", &GameDataHelp::GetHp, 10, 7, 210},
         {"GetExp", &GameDataHelp::GetExp, 7, 2, 42},
-        {"GetBossAtk", &GameDataHelp::GetBossAtk, 8, 3, 108},
-        {"GetBossHp", &GameDataHelp::GetBossHp, 100, 2, 3000},
-        {"GetBossHp", &GameDataHelp::GetBossHp, 100, 3, 6750},
-        {"GetBossHp", &GameDataHelp::GetBossHp, 60, 1, 450},
-        {"GetBossExp", &GameDataHelp::GetBossExp, 3, 1, 300},
+        {"GetBossAtk", &GameDataHelp::GetBossAtk, 8, 3, 108},   // ceil(8 x 3 x 4.5) = ceil(108)
+        {"GetBossAtk", &GameDataHelp::GetBossAtk, 1, 1, 5},     // ceil(1 x 1 x 4.5) = ceil(4.5)
+        {"GetBossAtk", &GameDataHelp::GetBossAtk, 7, 3, 95},    // ceil(7 x 3 x 4.5) = ceil(94.5)
+        {"GetBossHp", &GameDataHelp::GetBossHp, 100, 2, 3000},  // ceil(100 x 2 x 2 x 7.5) = ceil(3000)
+        {"GetBossHp", &GameDataHelp::GetBossHp, 100, 3, 6750},  // ceil(100 x 3 x 3 x 7.5) = ceil(6750)
+        {"GetBossHp", &GameDataHelp::GetBossHp, 60, 1, 450},    // ceil(60 x 1 x 1 x 7.5) = ceil(450)
+        {"GetBossHp", &GameDataHelp::GetBossHp, 1, 1, 8},       // ceil(1 x 1 x 1 x 7.5) = ceil(7.5)
+        {"GetBossHp", &GameDataHelp::GetBossHp, 3, 3, 203},     // ceil(3 x 3 x 3 x 7.5) = ceil(202.5)
+        {"GetBossExp", &GameDataHelp::GetBossExp, 3, 1, 300},   // 3 x (1 + 1) x 50
+        {"GetBossExp", &GameDataHelp::GetBossExp, 7, 0, 350},   // 7 x (0 + 1) x 50
         // Products past int32 saturate before they are scaled, and so do results.
         {"GetAtk", &GameDataHelp::GetAtk, 2000000000, 10, 429496736},
         {"GetAtk", &GameDataHelp::GetAtk, -2000000000, 10, -429496736},
         {"GetHp", &GameDataHelp::GetHp, INT_MAX, 2, INT_MAX},
         {"GetHp", &GameDataHelp::GetHp, 1000000000, 1, INT_MAX},
-        {"GetBossHp", &GameDataHelp::GetBossHp, 100000, 1000, INT_MAX},
+        {"GetBossHp", &GameDataHelp::GetBossHp, 100000, 1000, INT_MAX},  // 100000 x 1000 x 1000 = 1e11
         {"GetBossHp", &GameDataHelp::GetBossHp, INT_MAX, INT_MAX, INT_MAX},
         {"GetExp", &GameDataHelp::GetExp, INT_MAX, INT_MAX, INT_MAX},
-        {"GetBossExp", &GameDataHelp::GetBossExp, 50000000, 1, INT_MAX},
-        {"GetBossExp", &GameDataHelp::GetBossExp, INT_MIN, 3, INT_MIN},
+        {"GetBossExp", &GameDataHelp::GetBossExp, 50000000, 1, INT_MAX},  // 5e7 x 2 x 50 = 5e9
+        {"GetBossExp", &GameDataHelp::GetBossExp, INT_MIN, 3, INT_MIN},   // INT_MIN x 4 x 50
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << "(" << c.a << ", " << c.b << ")");

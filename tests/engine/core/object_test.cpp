@@ -45,9 +45,20 @@ TEST_F(ObjectTest, UsingAGoneHandleIsACheckedErrorNotACrash) {
     engine::Object::DestroyImmediate(go);
     EXPECT_THROW(h->SetActive(false), engine::Exception);
     EXPECT_EQ(h.get(), nullptr);
-    // Destroying through a gone handle does nothing.
+    // Destroying through a gone handle does nothing: no error, and the rest of the scene stays.
+    auto* bystander = GameObject::Create("bystander");
+    bystander->AddComponent<Empty>();
+    Handle<GameObject> hb(bystander);
+    log().Clear();
     engine::Object::Destroy(h.get());
-    Step();
+    engine::Object::Destroy(h.get(), 0.5f);
+    engine::Object::DestroyImmediate(h.get());
+    StepSeconds(1);
+    EXPECT_TRUE(hb);
+    EXPECT_FALSE(hb->IsPendingDestroy());
+    EXPECT_NE(hb->GetComponent<Empty>(), nullptr);
+    EXPECT_EQ(GameObject::Find("bystander"), bystander);
+    EXPECT_TRUE(log().entries().empty()) << log().entries().front().message;
 }
 
 TEST_F(ObjectTest, HandlesStayEqualAfterTheObjectIsGoneAndHashAlike) {

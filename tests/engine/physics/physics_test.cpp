@@ -57,7 +57,14 @@ TEST_F(PhysicsTest, BoxOverlapFiltersByLayerMaskInEnableOrder) {
         {"monsters only", {2, 0, 0}, {4, 10, 0.5f}, 1 << 11, {"monster"}},
         {"heroes and castle", {2, 0, 0}, {4, 10, 0.5f}, (1 << 9) | (1 << 10), {"castle", "hero"}},
         {"deep box reaches behind", {4, 0, 0}, {1, 10, 5}, 1 << 11, {"monster", "monster behind"}},
-        {"touching faces count", {6, 0, 0}, {0.5f, 0.5f, 0.5f}, -1, {"monster"}},
+        // The monster spans 4.5..5.5 on x and -0.5..0.5 on y and z: boxes that only touch one of its faces.
+        {"touching its right face", {6, 0, 0}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"touching its left face", {4, 0, 0}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"touching its top face", {5, 1, 0}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"touching its bottom face", {5, -1, 0}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"touching its back face", {5, 0, 1}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"touching its front face", {5, 0, -1}, {0.5f, 0.5f, 0.5f}, 1 << 11, {"monster"}},
+        {"just apart", {6.01f, 0, 0}, {0.5f, 0.5f, 0.5f}, 1 << 11, {}},
         {"nothing on layer 0", {2, 0, 0}, {100, 100, 100}, 1, {}},
     };
     for (const auto& c : cases)

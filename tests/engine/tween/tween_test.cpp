@@ -268,9 +268,17 @@ TEST_F(TweenTest, AnErrorInACallbackIsLoggedAndEndsTheTween) {
 }
 
 TEST_F(TweenTest, TweensMadeInACallbackStartInTheNextStep) {
-    int second = 0;
-    tween::MoveX(t, 1, 0.1f).OnComplete([&] { tween::DelayedCall(0, [&] { ++second; }); });
-    StepSeconds(0.2);
+    // A call without delay is due at once: only the step it was made in can hold it back.
+    int first = 0, second = 0;
+    tween::MoveX(t, 1, 0.1f).OnComplete([&] {
+        ++first;
+        tween::DelayedCall(0, [&] { ++second; });
+    });
+    for (int frames = 0; first == 0 && frames < 100; ++frames)
+        Step(1);
+    ASSERT_EQ(first, 1);
+    EXPECT_EQ(second, 0) << "not in the step that made it";
+    Step(1);
     EXPECT_EQ(second, 1);
 }
 

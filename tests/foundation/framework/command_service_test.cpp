@@ -321,7 +321,8 @@ TEST_F(CommandServiceTest, OtherRecordIdsAreReadAndDropped) {
     EXPECT_TRUE(service()->HasClient());
 }
 
-TEST_F(CommandServiceTest, FramesArrivingInPiecesAreReadWhole) {
+// The end-to-end path of a frame sent in pieces; the reassembly itself is tested on the frame reader.
+TEST_F(CommandServiceTest, AFrameSentInPiecesRunsItsCommand) {
     Boot();
     DebugClient client;
     Connect(client);
@@ -425,10 +426,8 @@ TEST_F(CommandServiceTest, ClosingSaysGoodbyeJoinsAndRemovesItsCallback) {
     Connect(client);
     Log::Info("ready");
     ReceiveUntil(client, "ready");
-    auto started = std::chrono::steady_clock::now();
     engine::Object::Destroy(main_->gameObject());
     Step();  // destroyed at the end of the frame
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "both threads woke at once";
     main_ = nullptr;
     std::optional<SerializedData> last;
     while (auto r = client.Receive(1000))

@@ -317,10 +317,52 @@ TEST_F(MsgCenterTest, ArgumentsAreReadByPositionAndKind) {
 }
 
 TEST_F(MsgCenterTest, EveryTypeHasItsName) {
-    EXPECT_EQ(game::MsgTypeName(MsgType::BattlefieldUpgrade), "BattlefieldUpgrade");
-    EXPECT_EQ(game::MsgTypeName(MsgType::MonsterDead), "MonsterDead");
-    EXPECT_EQ(game::MsgTypeName(MsgType::PassLevel), "PassLevel");
-    EXPECT_EQ(static_cast<int>(MsgType::PassLevel), game::kMsgTypeCount - 1);
+    // The stored numbers and the names that error messages carry, all 37.
+    const std::pair<MsgType, const char*> types[] = {
+        {MsgType::BattlefieldUpgrade, "BattlefieldUpgrade"},
+        {MsgType::TransportUpgrade, "TransportUpgrade"},
+        {MsgType::SummonerUpgrade, "SummonerUpgrade"},
+        {MsgType::BattlefieldSkillUpgrade, "BattlefieldSkillUpgrade"},
+        {MsgType::ExpChange, "ExpChange"},
+        {MsgType::PlayerUpgrade, "PlayerUpgrade"},
+        {MsgType::GoldChange, "GoldChange"},
+        {MsgType::HpChange, "HpChange"},
+        {MsgType::DeadComplete, "DeadComplete"},
+        {MsgType::Revive, "Revive"},
+        {MsgType::ProduceRevive, "ProduceRevive"},
+        {MsgType::GameStart, "GameStart"},
+        {MsgType::StoryStop, "StoryStop"},
+        {MsgType::CreateStoryMonster, "CreateStoryMonster"},
+        {MsgType::StorySkip, "StorySkip"},
+        {MsgType::UnlockLine, "UnlockLine"},
+        {MsgType::ReviveLine, "ReviveLine"},
+        {MsgType::LineBuffChange, "LineBuffChange"},
+        {MsgType::HandleTip, "HandleTip"},
+        {MsgType::MonsterDead, "MonsterDead"},
+        {MsgType::HeroDead, "HeroDead"},
+        {MsgType::BattlefieldDead, "BattlefieldDead"},
+        {MsgType::DiamondChange, "DiamondChange"},
+        {MsgType::ItemChange, "ItemChange"},
+        {MsgType::Reborn, "Reborn"},
+        {MsgType::RebornChange, "RebornChange"},
+        {MsgType::GroupBegin, "GroupBegin"},
+        {MsgType::BuffEvent, "BuffEvent"},
+        {MsgType::KillBoss, "KillBoss"},
+        {MsgType::TaskComplete, "TaskComplete"},
+        {MsgType::TaskEvent, "TaskEvent"},
+        {MsgType::TaskCanGet, "TaskCanGet"},
+        {MsgType::ChooseHero, "ChooseHero"},
+        {MsgType::UnLoadHero, "UnLoadHero"},
+        {MsgType::UpHeroLevel, "UpHeroLevel"},
+        {MsgType::UpHeroStar, "UpHeroStar"},
+        {MsgType::PassLevel, "PassLevel"},
+    };
+    ASSERT_EQ(std::size(types), static_cast<size_t>(game::kMsgTypeCount));
+    for (size_t value = 0; value < std::size(types); ++value) {
+        const auto& [type, name] = types[value];
+        EXPECT_EQ(static_cast<size_t>(type), value) << name;
+        EXPECT_EQ(game::MsgTypeName(static_cast<MsgType>(value)), name) << value;
+    }
     EXPECT_EQ(game::MsgTypeName(static_cast<MsgType>(99)), "99");
     EXPECT_STREQ(game::TaskTypeName(game::TaskType::WatchIntAD), "WatchIntAD");
     EXPECT_STREQ(game::TaskTypeName(game::TaskType::KillEnime), "KillEnime");

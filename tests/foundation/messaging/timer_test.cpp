@@ -48,17 +48,18 @@ TEST_F(TimerTest, IdsStartAtOneAndAreNeverReused) {
 }
 
 TEST_F(TimerTest, RepeatsCountFromTheFrameThatFired) {
-    StepTo(10.0);
-    std::vector<float> fired;
-    int id = timer().AddTimer(2.0f, 3, [&] { fired.push_back(now()); });
-    StepTo(30.0);
-    ASSERT_EQ(fired.size(), 3u);
-    float previous = 10.0f;
-    for (float t : fired) {
-        EXPECT_GE(t, previous + 2.0f - 1e-4f);
-        EXPECT_LT(t, previous + 2.0f + kDt + 1e-4f);
-        previous = t;
-    }
+    // Frames of 0.3 s never land on the 2 s due times, so each firing comes late, and the next interval
+    // starts from that late frame, not from the due time: 2.1, then 2.1 + 2 = 4.1 (fired at 4.2), then 6.2
+    // (fired at 6.3). Counting from the due times would fire at 2.1, 4.2 and 6.0.
+    constexpr double kStep = 0.3;
+    std::vector<double> fired;
+    int id = timer().AddTimer(2.0f, 3, [&] { fired.push_back(runtime().time()); });
+    while (runtime().time() < 10.0)
+        Step(1, kStep);
+    const std::vector<double> expected = {2.1, 4.2, 6.3};
+    ASSERT_EQ(fired.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(fired[i], expected[i], 1e-6) << "firing " << i;
     EXPECT_FALSE(timer().RemoveTimer(id)) << "gone after its last firing";
 }
 
