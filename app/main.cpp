@@ -200,9 +200,9 @@ int main(int argc, char** argv) {
     // lockstep with the frames so that a seed repeats.
     engine::AdProfile adverts;
     adverts.seed = sim->parsed() ? seed : std::random_device{}();
-    runtime.device().adverts().UseProfile(adverts);
-    runtime.device().adverts().SetThreading(sim->parsed() ? engine::AdThreading::Lockstep
-                                                          : engine::AdThreading::Threaded);
+    engine::AndroidDevice::Get().adverts().UseProfile(adverts);
+    engine::AndroidDevice::Get().adverts().SetThreading(sim->parsed() ? engine::AdThreading::Lockstep
+                                                                      : engine::AdThreading::Threaded);
     // The root record ties every table together; without it nothing can be played, so say so and stop.
     try {
         game::GameDataHelp::Instance();

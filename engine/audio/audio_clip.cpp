@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 
 namespace engine::bt {
 

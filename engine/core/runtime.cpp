@@ -7,16 +7,12 @@
 #include <fmt/format.h>
 
 #include "engine/core/exception.h"
+#include "engine/core/files.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/android_device.h"
-#include "engine/platform/files.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
-#include "engine/save/player_prefs.h"
-#include "engine/save/save_writer.h"
 #include "engine/time/random.h"
 #include "engine/time/wall_clock.h"
 
@@ -29,6 +25,11 @@ std::atomic<int64_t> g_nextInstanceId{1};
 std::map<std::string, SceneManager::Builder, std::less<>>& SceneBuilders() {
     static std::map<std::string, SceneManager::Builder, std::less<>> builders;
     return builders;
+}
+
+std::vector<std::function<void(Runtime&)>>& ModuleInstallers() {
+    static std::vector<std::function<void(Runtime&)>> installers;
+    return installers;
 }
 
 constexpr const char* kDontDestroyOnLoad = "DontDestroyOnLoad";
@@ -90,22 +91,24 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir(options_.productName);
     resources_ = std::make_unique<Resources>(options_.assets, options_.overlay, options_.generated);
     input_ = std::make_unique<Input>();
-    prefs_ = std::make_unique<PlayerPrefs>(options_.dataDir / "prefs.json");
-    physics_ = std::make_unique<PhysicsWorld>();
     screenWidth_ = options_.screenWidth;
     screenHeight_ = options_.screenHeight;
     // The sequences' clock is shared by the process: a new runtime starts it at frame 0 again.
     coroutines_.SetClock(0, 0, 0);
-    device_ = std::make_unique<AndroidDevice>(*this);
+    for (const auto& install : ModuleInstallers())
+        install(*this);
 }
 
 Runtime::~Runtime() {
     Shutdown();
     while (!services_.empty())
         services_.pop_back();
-    device_.reset();
     SceneManager::sceneLoaded.Clear();
     g_current = nullptr;
+}
+
+void Runtime::AddModuleInstaller(std::function<void(Runtime&)> install) {
+    ModuleInstallers().push_back(std::move(install));
 }
 
 Runtime& Runtime::Current() {
@@ -144,8 +147,7 @@ void Runtime::Step(double dt) {
     RunInvocations();
     RunPhase(Phase::Timers);
 
-    // 4. physics
-    physics_->Step();
+    // 4. physics (the physics module's step is the first hook)
     RunPhase(Phase::Physics);
 
     // 5. per-frame hooks
@@ -168,7 +170,7 @@ void Runtime::Step(double dt) {
     RunPhase(Phase::EndOfFrame);
     ProcessDestroyQueue();
     ProcessSceneLoads();
-    prefs_->Save();
+    TellServices([](RuntimeService& s) { s.FrameEnded(); });
     Compact();
 }
 
@@ -177,9 +179,8 @@ void Runtime::Quit() {
     quitRequested_ = true;
     ForEachActiveComponent(
         [this](Component* c) { Guard(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
-    prefs_->Save();
-    // What the quit hooks saved is on disk before the driver stops.
-    if (auto* writer = FindService<SaveWriter>()) writer->Flush();
+    // The save module puts what the quit hooks saved on disk before the driver stops.
+    TellServices([](RuntimeService& s) { s.ApplicationQuit(); });
 }
 
 void Runtime::SetPaused(bool paused) {
@@ -188,11 +189,8 @@ void Runtime::SetPaused(bool paused) {
     ForEachActiveComponent([this, paused](Component* c) {
         Guard(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     });
-    if (paused) {
-        prefs_->Save();
-        // A paused application may be killed without another word: finish the saves now.
-        if (auto* writer = FindService<SaveWriter>()) writer->Flush();
-    }
+    // A paused application may be killed without another word: the save module finishes the saves.
+    TellServices([paused](RuntimeService& s) { s.ApplicationPause(paused); });
 }
 
 void Runtime::Shutdown() {
@@ -200,7 +198,7 @@ void Runtime::Shutdown() {
     Quit();
     shutDown_ = true;
     // No Android callback may arrive while the scenes are taken down.
-    device_->Stop();
+    TellServices([](RuntimeService& s) { s.ShutdownBegins(); });
     // Destroy hooks may make new objects (a manager found missing); a few passes settle it.
     for (int pass = 0; pass < 8; ++pass) {
         bool any = false;
@@ -227,7 +225,7 @@ void Runtime::Shutdown() {
     components_.clear();
     liveComponents_ = 0;
     holes_ = 0;
-    prefs_->Save();
+    TellServices([](RuntimeService& s) { s.ShutdownEnded(); });
 }
 
 int Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {

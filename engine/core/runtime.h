@@ -12,8 +12,11 @@
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
 //   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks: the levels of playing
 //                             sounds, deferred destroy, scene loads and their sceneLoaded events,
-//                             preference flush)
-// The simulated Android side's clock moves in the input step, with the first Phase::Input hooks.
+//                             RuntimeService::FrameEnded: the preferences are written)
+// Core knows no module above it: physics, preferences and the simulated Android side install their
+// services when a runtime is built (Runtime::AddModuleInstaller), so their frame steps are the first
+// hooks of their phase (the physics step the first Phase::Physics hook, the simulated Android side's
+// clock the first Phase::Input hook).
 // The same order runs headless and in the window.
 #pragma once
 
@@ -40,17 +43,24 @@ namespace engine {
 class Resources;
 class Input;
 class WallClock;
-class PlayerPrefs;
-class PhysicsWorld;
-class AndroidDevice;
 
 enum class Phase { Input, Timers, Physics, Update, Animation, LateUpdate, EndOfFrame };
 
 // A module's per-runtime state (the tween player, the interface's event system, ...): made on first use
-// through Runtime::Service<T>(), destroyed with the runtime after its scenes, newest first.
+// through Runtime::Service<T>(), destroyed with the runtime after its scenes, newest first. The runtime
+// tells every service, in the order they were made, of the moments a module may need besides its phase
+// hooks.
 class RuntimeService {
 public:
     virtual ~RuntimeService() = default;
+    // The end of every frame, after the deferred destroys and scene loads.
+    virtual void FrameEnded() {}
+    // After the components' OnApplicationQuit / OnApplicationPause hooks.
+    virtual void ApplicationQuit() {}
+    virtual void ApplicationPause(bool /*paused*/) {}
+    // Shutdown: before the scenes are taken down, and once they are gone.
+    virtual void ShutdownBegins() {}
+    virtual void ShutdownEnded() {}
 };
 
 struct RuntimeOptions {
@@ -97,6 +107,11 @@ public:
     int AddPhaseHook(Phase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);
 
+    // A module whose service every runtime needs from the start registers an installer when its library
+    // loads; each runtime runs the installers, in the order they were registered, at the end of its
+    // construction (there a module makes its services and adds the first hooks of their phases).
+    static void AddModuleInstaller(std::function<void(Runtime&)> install);
+
     // The runtime's instance of a module service; T is built from (Runtime&) on first use.
     template <class T>
     T& Service() {
@@ -135,10 +150,6 @@ public:
     // Services.
     Resources& resources() const { return *resources_; }
     Input& input() const { return *input_; }
-    PlayerPrefs& prefs() const { return *prefs_; }
-    PhysicsWorld& physics() const { return *physics_; }
-    // The simulated Android side (engine/platform/android_device.h).
-    AndroidDevice& device() const { return *device_; }
     CoroutineScheduler& coroutines() { return coroutines_; }
     const RuntimeOptions& options() const { return options_; }
 
@@ -259,14 +270,17 @@ private:
     void Compact();
     void ReportHookError(const Component* c, const char* hook, std::exception_ptr error);
     void ForEachActiveComponent(const std::function<void(Component*)>& fn);
+    // Tells every service, in the order they were made (a service made meanwhile is told too).
+    template <class F>
+    void TellServices(F&& tell) {
+        for (size_t i = 0; i < services_.size(); ++i)
+            tell(*services_[i].second);
+    }
 
     RuntimeOptions options_;
     std::shared_ptr<WallClock> wallClock_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Input> input_;
-    std::unique_ptr<PlayerPrefs> prefs_;
-    std::unique_ptr<PhysicsWorld> physics_;
-    std::unique_ptr<AndroidDevice> device_;
     CoroutineScheduler coroutines_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;

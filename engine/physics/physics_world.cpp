@@ -2,13 +2,34 @@
 
 #include <algorithm>
 
+#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
 
+namespace {
+// The live runtime's world (there is one runtime at a time), kept for the queries' sake.
+PhysicsWorld* g_world = nullptr;
+}  // namespace
+
+ENGINE_REGISTRATION(PhysicsWorld) {
+    Runtime::AddModuleInstaller([](Runtime& rt) { rt.Service<PhysicsWorld>(); });
+}
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime) {
+    g_world = this;
+    hook_ = runtime_.AddPhaseHook(Phase::Physics, [this] { Step(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (g_world == this) g_world = nullptr;
+    if (Runtime::Exists()) runtime_.RemovePhaseHook(hook_);
+}
+
 PhysicsWorld& PhysicsWorld::Get() {
-    return Runtime::Current().physics();
+    Runtime& rt = Runtime::Current();
+    return g_world ? *g_world : rt.Service<PhysicsWorld>();
 }
 
 void PhysicsWorld::Add(Collider* c) {

@@ -1,18 +1,26 @@
 // The colliders of one runtime, and its per-frame trigger step. Game code uses Physics and Physics2D.
+// Every runtime makes its world when it is built, so the trigger step is the first Phase::Physics hook.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
 class Collider;
 class Collider2D;
 
-class PhysicsWorld {
+class PhysicsWorld : public RuntimeService {
 public:
+    explicit PhysicsWorld(Runtime& runtime);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The live runtime's world.
     static PhysicsWorld& Get();
 
     void Add(Collider* c);
@@ -33,6 +41,9 @@ private:
         bool operator==(const Contact& o) const { return a == o.a && b == o.b; }
     };
     static void Deliver(Collider2D* self, Collider2D* other, bool enter);
+
+    Runtime& runtime_;
+    int hook_ = 0;
 
     std::vector<Collider*> colliders_;
     std::vector<Collider2D*> colliders2D_;

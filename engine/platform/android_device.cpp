@@ -1,8 +1,13 @@
 #include "engine/platform/android_device.h"
 
+#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
+
+ENGINE_REGISTRATION(AndroidDevice) {
+    Runtime::AddModuleInstaller([](Runtime& rt) { rt.Service<AndroidDevice>(); });
+}
 
 AndroidDevice::AndroidDevice(Runtime& runtime)
     : runtime_(runtime), analytics_(runtime.options().dataDir, runtime.wallClock()) {
@@ -15,10 +20,11 @@ AndroidDevice::AndroidDevice(Runtime& runtime)
 
 AndroidDevice::~AndroidDevice() {
     Stop();
+    if (Runtime::Exists()) runtime_.RemovePhaseHook(clockHook_);
 }
 
 AndroidDevice& AndroidDevice::Get() {
-    return Runtime::Current().device();
+    return Runtime::Current().Service<AndroidDevice>();
 }
 
 void AndroidDevice::Stop() {

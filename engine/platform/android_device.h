@@ -1,6 +1,7 @@
 // The simulated phone behind the platform calls: the Android classes by name (the channel's advert
 // manager, the current activity with the channel SDK, the vibration class, intents), the analytics SDK,
-// the share sheet. One lives with each runtime (Runtime::device()); tests script and read it.
+// the share sheet. One lives with each runtime, made when the runtime is built (AndroidDevice::Get());
+// tests script and read it.
 //
 // Its clock is the device clock of the advert manager, moved at the start of each frame's input step by
 // the frame's real seconds. When the runtime shuts down the device stops first: no Android callback
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+#include "engine/core/runtime.h"
 #include "engine/platform/analytics_sdk.h"
 #include "engine/platform/android_bridge.h"
 #include "engine/platform/share_sheet.h"
@@ -18,12 +20,10 @@
 
 namespace engine {
 
-class Runtime;
-
-class AndroidDevice {
+class AndroidDevice : public RuntimeService {
 public:
     explicit AndroidDevice(Runtime& runtime);
-    ~AndroidDevice();
+    ~AndroidDevice() override;
     AndroidDevice(const AndroidDevice&) = delete;
     AndroidDevice& operator=(const AndroidDevice&) = delete;
 
@@ -39,6 +39,7 @@ public:
 
     // Stops the Android side's threads; later answers are dropped.
     void Stop();
+    void ShutdownBegins() override { Stop(); }
 
 private:
     Runtime& runtime_;

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/files.h"
 #include "engine/resources/prefab.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/files.h"
 #include "engine/save/save_writer.h"
 #include "engine/time/wall_clock.h"
 

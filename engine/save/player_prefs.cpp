@@ -2,18 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/files.h"
 
 namespace engine {
 
-PlayerPrefs::PlayerPrefs(std::filesystem::path file) : file_(std::move(file)) {
+ENGINE_REGISTRATION(PlayerPrefs) {
+    Runtime::AddModuleInstaller([](Runtime& rt) { rt.Service<PlayerPrefs>(); });
+}
+
+PlayerPrefs::PlayerPrefs(Runtime& runtime) : file_(runtime.options().dataDir / "prefs.json") {
     Load();
 }
 
 PlayerPrefs& PlayerPrefs::Get() {
-    return Runtime::Current().prefs();
+    return Runtime::Current().Service<PlayerPrefs>();
 }
 
 void PlayerPrefs::Load() {

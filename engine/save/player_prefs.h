@@ -1,4 +1,6 @@
-// The key-value preference store: int, float and string values in one file of the data folder.
+// The key-value preference store: int, float and string values in one file of the data folder
+// ("prefs.json"), read when the runtime is built and written at the end of any frame that changed them,
+// when the application quits or pauses, and at shutdown.
 #pragma once
 
 #include <filesystem>
@@ -7,11 +9,13 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/runtime.h"
+
 namespace engine {
 
-class PlayerPrefs {
+class PlayerPrefs : public RuntimeService {
 public:
-    explicit PlayerPrefs(std::filesystem::path file);
+    explicit PlayerPrefs(Runtime& runtime);
 
     // The live runtime's store.
     static PlayerPrefs& Get();
@@ -29,6 +33,13 @@ public:
     void Save();
     bool dirty() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
+
+    void FrameEnded() override { Save(); }
+    void ApplicationQuit() override { Save(); }
+    void ApplicationPause(bool paused) override {
+        if (paused) Save();
+    }
+    void ShutdownEnded() override { Save(); }
 
 private:
     using Value = std::variant<int, float, std::string>;

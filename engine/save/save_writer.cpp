@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 
 namespace engine {
 

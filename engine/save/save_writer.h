@@ -1,5 +1,5 @@
 // Writes whole files on a thread of its own, so a save never stalls a frame on the disk. Each write is
-// atomic (engine/platform/files.h); writes of one file happen in the order they were asked for, and a
+// atomic (engine/core/files.h); writes of one file happen in the order they were asked for, and a
 // newer content for a file that is still waiting replaces the waiting one.
 #pragma once
 
@@ -28,6 +28,12 @@ public:
     bool WriteAndWait(const std::filesystem::path& file, std::string content);
     // Waits until nothing is waiting or being written.
     void Flush();
+
+    // Quitting and pausing finish every save first.
+    void ApplicationQuit() override { Flush(); }
+    void ApplicationPause(bool paused) override {
+        if (paused) Flush();
+    }
 
 private:
     struct Job {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/files.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

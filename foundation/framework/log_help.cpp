@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/files.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/platform/application.h"
-#include "engine/platform/files.h"
 #include "engine/time/wall_clock.h"
 #include "engine/ui/gui.h"
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/core/files.h"
 #include "engine/platform/application.h"
-#include "engine/platform/files.h"
 #include "engine/resources/resources.h"
 #include "foundation/utility/language_config.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "data/save/player_data.h"
-#include "engine/platform/files.h"
+#include "engine/core/files.h"
 #include "engine/save/kv_file.h"
 #include "foundation/framework/base_ui.h"
 #include "foundation/framework/ui_manager.h"

@@ -8,8 +8,8 @@
 
 #include "data/save/global_center.h"
 #include "data/tables/game_data_help.h"
+#include "engine/core/files.h"
 #include "engine/core/game_object.h"
-#include "engine/platform/files.h"
 #include "tests/data/tables/table_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/kill_harness.h"

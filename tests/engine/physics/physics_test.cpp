@@ -220,7 +220,7 @@ TEST_F(TriggerTest, ContactsEnterOnceAndExitWhenApartOrSwitchedOff) {
     engine::Object::Destroy(ball);
     Step(2);
     EXPECT_EQ(zs->events, Events{"exit null"});
-    EXPECT_EQ(runtime().physics().ContactCount(), 0u);
+    EXPECT_EQ(engine::PhysicsWorld::Get().ContactCount(), 0u);
 }
 
 TEST_F(TriggerTest, PointQueriesFindPolygons) {

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "engine/core/files.h"
 #include "engine/platform/application.h"
-#include "engine/platform/files.h"
 #include "engine/save/player_prefs.h"
 #include "engine/time/random.h"
 #include "engine/time/wall_clock.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/platform/files.h"
+#include "engine/core/files.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/kill_harness.h"
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "engine/platform/files.h"
+#include "engine/core/files.h"
 #include "engine/save/kv_file.h"
 #include "tests/support/engine_fixture.h"
 

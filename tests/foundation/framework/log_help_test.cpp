@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/files.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
-#include "engine/platform/files.h"
 #include "engine/ui/gui.h"
 #include "tests/support/game_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/files.h"
 #include "engine/core/game_object.h"
-#include "engine/platform/files.h"
 #include "foundation/framework/command_service.h"
 #include "foundation/framework/i18n_mgr.h"
 #include "foundation/framework/log.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/registry.h"
-#include "engine/platform/files.h"
 #include "foundation/utility/language_config.h"
 #include "foundation/utility/parse_binder.h"
 #include "foundation/utility/string2_instance.h"

@@ -1,4 +1,4 @@
-// File helpers of the platform layer.
+// File helpers of the engine (every module reads and writes files through them).
 #pragma once
 
 #include <cstdint>
