@@ -8,11 +8,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace engine {
 
 namespace {
+std::atomic<bool> g_observed{false};
+std::mutex g_observerMutex;
+FileCallObserver g_observer;
+
+void Tell(std::string_view call, const std::filesystem::path& file) {
+    if (!g_observed.load(std::memory_order_acquire)) return;
+    FileCallObserver observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_observer;
+    }
+    if (observer) observer(call, file);
+}
+
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
@@ -31,7 +46,14 @@ bool WriteAll(int fd, std::string_view data) {
 }
 }  // namespace
 
+void SetFileCallObserver(FileCallObserver observer) {
+    std::lock_guard lock(g_observerMutex);
+    g_observed.store(static_cast<bool>(observer), std::memory_order_release);
+    g_observer = std::move(observer);
+}
+
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content, std::string* error) {
+    Tell("write", file);
     std::error_code ec;
     auto dir = file.parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
@@ -69,6 +91,7 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
+    Tell("read", file);
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -77,6 +100,7 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& file) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::filesystem::path& file) {
+    Tell("read", file);
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

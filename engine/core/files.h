@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::string_view content
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
 std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::filesystem::path& file);
+
+// Tells `observer` of every call of the helpers above ("write", "read"), on the thread that makes it, so a
+// test can see which thread touches the disk; an empty one stops it. Any thread may set it.
+using FileCallObserver = std::function<void(std::string_view call, const std::filesystem::path& file)>;
+void SetFileCallObserver(FileCallObserver observer);
 
 // The per-user data folder for the product: $XDG_DATA_HOME/<product> or ~/.local/share/<product>.
 std::filesystem::path DefaultDataDir(const std::string& product);

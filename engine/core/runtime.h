@@ -12,7 +12,7 @@
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
 //   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks: the levels of playing
 //                             sounds, deferred destroy, scene loads and their sceneLoaded events,
-//                             RuntimeService::FrameEnded: the preferences are written)
+//                             RuntimeService::FrameEnded: changed preferences go to the save writer)
 // Core knows no module above it: physics, preferences and the simulated Android side install their
 // services when a runtime is built (Runtime::AddModuleInstaller), so their frame steps are the first
 // hooks of their phase (the physics step the first Phase::Physics hook, the simulated Android side's

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
+#include "engine/save/save_writer.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ ENGINE_REGISTRATION(PlayerPrefs) {
     Runtime::AddModuleInstaller([](Runtime& rt) { rt.Service<PlayerPrefs>(); });
 }
 
-PlayerPrefs::PlayerPrefs(Runtime& runtime) : file_(runtime.options().dataDir / "prefs.json") {
+PlayerPrefs::PlayerPrefs(Runtime& runtime)
+    : runtime_(runtime), file_(runtime.options().dataDir / "prefs.json") {
     Load();
 }
 
@@ -43,20 +45,37 @@ void PlayerPrefs::Load() {
     }
 }
 
-void PlayerPrefs::Save() {
-    if (!dirty_) return;
+std::string PlayerPrefs::Serialize() const {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v)) j[k] = {{"t", "int"}, {"v", *i}};
         if (auto* f = std::get_if<float>(&v)) j[k] = {{"t", "float"}, {"v", *f}};
         if (auto* s = std::get_if<std::string>(&v)) j[k] = {{"t", "string"}, {"v", *s}};
     }
-    std::string error;
-    if (WriteFileAtomic(file_, j.dump(2), &error)) {
-        dirty_ = false;
-    } else {
-        Debug::LogError("Preferences not saved: " + error);
-    }
+    return j.dump(2);
+}
+
+void PlayerPrefs::Save() {
+    if (!dirty_) return;
+    dirty_ = false;
+    // Runs on the writer's thread: one line for a run of failures.
+    auto report = [failing = failing_](const std::string& failure) {
+        if (failure.empty()) {
+            failing->store(false);
+        } else if (!failing->exchange(true)) {
+            Debug::LogError("Preferences not saved: " + failure);
+        }
+    };
+    runtime_.Service<SaveWriter>().WriteAsync(file_, Serialize(), std::move(report));
+}
+
+void PlayerPrefs::SaveAndWait() {
+    auto* writer = runtime_.FindService<SaveWriter>();
+    if (writer) writer->Flush();
+    if (failing_->load()) dirty_ = true;
+    if (!dirty_) return;
+    Save();
+    runtime_.Service<SaveWriter>().Flush();
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int def) const {

@@ -1,10 +1,15 @@
 // The key-value preference store: int, float and string values in one file of the data folder
-// ("prefs.json"), read when the runtime is built and written at the end of any frame that changed them,
-// when the application quits or pauses, and at shutdown.
+// ("prefs.json"), read when the runtime is built. At the end of any frame that changed them the values
+// are handed to the save writer's thread (engine/save/save_writer.h), which writes the file atomically:
+// the game thread never waits on the disk for them, and of values changed faster than the disk the last
+// one wins. Quitting, pausing and shutdown wait until the file is written. A failed write is logged once,
+// and again only after a write has succeeded; it is tried again at the next change, pause or quit.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,23 +34,30 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the file now when anything changed (the runtime also does it at the end of each frame).
+    // Hands the values to the save writer when anything changed (the runtime does it at the end of each
+    // frame); returns at once.
     void Save();
     bool dirty() const { return dirty_; }
     const std::filesystem::path& file() const { return file_; }
 
     void FrameEnded() override { Save(); }
-    void ApplicationQuit() override { Save(); }
+    void ApplicationQuit() override { SaveAndWait(); }
     void ApplicationPause(bool paused) override {
-        if (paused) Save();
+        if (paused) SaveAndWait();
     }
-    void ShutdownEnded() override { Save(); }
+    void ShutdownEnded() override { SaveAndWait(); }
 
 private:
     using Value = std::variant<int, float, std::string>;
     void Load();
+    std::string Serialize() const;
+    // Saves what changed, or what the last write failed to save, and waits until the writer is done.
+    void SaveAndWait();
 
+    Runtime& runtime_;
     std::filesystem::path file_;
+    // Shared with the writer's thread: set by a failed write, cleared by one that succeeds.
+    std::shared_ptr<std::atomic<bool>> failing_ = std::make_shared<std::atomic<bool>>(false);
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
 };

@@ -28,7 +28,8 @@ SaveWriter::~SaveWriter() {
     thread_.join();
 }
 
-uint64_t SaveWriter::Enqueue(const std::filesystem::path& file, std::string content, bool waited) {
+uint64_t SaveWriter::Enqueue(const std::filesystem::path& file, std::string content, bool waited,
+                             Report report) {
     std::lock_guard lock(mutex_);
     uint64_t ticket = nextTicket_++;
     pending_.insert(ticket);
@@ -38,35 +39,45 @@ uint64_t SaveWriter::Enqueue(const std::filesystem::path& file, std::string cont
             // Only the newest content matters; it keeps the waiting write's place in the order.
             job.content = std::move(content);
             job.tickets.push_back(ticket);
+            job.report = std::move(report);
             wake_.notify_one();
             return ticket;
         }
     }
-    jobs_.push_back({file, std::move(content), {ticket}});
+    jobs_.push_back({file, std::move(content), {ticket}, std::move(report)});
     wake_.notify_one();
     return ticket;
 }
 
 namespace {
-bool WriteNow(const std::filesystem::path& file, const std::string& content) {
+bool WriteNow(const std::filesystem::path& file, const std::string& content,
+              const SaveWriter::Report& report = {}) {
     std::string error;
-    if (WriteFileAtomic(file, content, &error)) return true;
-    Debug::LogError("Save file not written: " + error);
-    return false;
+    bool ok = WriteFileAtomic(file, content, &error);
+    if (report) {
+        report(ok ? std::string() : error);
+    } else if (!ok) {
+        Debug::LogError("Save file not written: " + error);
+    }
+    return ok;
 }
 }  // namespace
 
 void SaveWriter::WriteAsync(const std::filesystem::path& file, std::string content) {
+    WriteAsync(file, std::move(content), Report());
+}
+
+void SaveWriter::WriteAsync(const std::filesystem::path& file, std::string content, Report report) {
     if (InOtherProcess()) {
-        WriteNow(file, content);
+        WriteNow(file, content, report);
         return;
     }
-    Enqueue(file, std::move(content), false);
+    Enqueue(file, std::move(content), false, std::move(report));
 }
 
 bool SaveWriter::WriteAndWait(const std::filesystem::path& file, std::string content) {
     if (InOtherProcess()) return WriteNow(file, content);
-    uint64_t ticket = Enqueue(file, std::move(content), true);
+    uint64_t ticket = Enqueue(file, std::move(content), true, Report());
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return !pending_.count(ticket); });
     waited_.erase(ticket);
@@ -90,7 +101,7 @@ void SaveWriter::Run() {
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        bool ok = WriteNow(job.file, job.content);
+        bool ok = WriteNow(job.file, job.content, job.report);
         lock.lock();
         for (uint64_t t : job.tickets) {
             pending_.erase(t);

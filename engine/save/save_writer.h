@@ -1,11 +1,13 @@
 // Writes whole files on a thread of its own, so a save never stalls a frame on the disk. Each write is
 // atomic (engine/core/files.h); writes of one file happen in the order they were asked for, and a
-// newer content for a file that is still waiting replaces the waiting one.
+// newer content for a file that is still waiting replaces the waiting one. A failed write is logged
+// ("Save file not written: ...") unless it was asked for with a report, which then says what it means.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,8 +24,13 @@ public:
     SaveWriter();
     ~SaveWriter() override;  // finishes every waiting write
 
+    // Told, on the writer's thread, how a write went: empty when the file was written, else why not.
+    using Report = std::function<void(const std::string& failure)>;
+
     // Queues the content; returns at once.
     void WriteAsync(const std::filesystem::path& file, std::string content);
+    // The same, reported instead of logged (a newer request for a waiting write brings its own report).
+    void WriteAsync(const std::filesystem::path& file, std::string content, Report report);
     // Queues the content and waits until it is on disk; false when it could not be written.
     bool WriteAndWait(const std::filesystem::path& file, std::string content);
     // Waits until nothing is waiting or being written.
@@ -40,9 +47,10 @@ private:
         std::filesystem::path file;
         std::string content;
         std::vector<uint64_t> tickets;  // every request this write answers
+        Report report;                  // empty: a failure is logged
     };
     void Run();
-    uint64_t Enqueue(const std::filesystem::path& file, std::string content, bool waited);
+    uint64_t Enqueue(const std::filesystem::path& file, std::string content, bool waited, Report report);
     // A forked child has no writer thread: it writes on the calling thread.
     bool InOtherProcess() const;
 
