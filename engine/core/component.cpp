@@ -11,10 +11,6 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const {
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
-
 const std::string& Component::name() const {
     static const std::string empty;
     return gameObject_ ? gameObject_->name() : empty;
@@ -23,6 +19,7 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (gameObject_) gameObject_->MarkTreeChanged();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awake_ || IsPendingDestroy()) return;
     auto& rt = Runtime::Current();
     if (enabled) {

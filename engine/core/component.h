@@ -91,6 +91,10 @@ private:
 
 namespace engine {
 
+inline Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

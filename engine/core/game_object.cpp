@@ -39,6 +39,14 @@ Vector3 ReadVec3(const nlohmann::json& j, Vector3 def) {
 }
 }  // namespace
 
+namespace detail {
+uint64_t NextChangeStamp() {
+    // One runtime at a time, on the game thread: a plain counter.
+    static uint64_t next = 0;
+    return ++next;
+}
+}  // namespace detail
+
 // ---- Transform -------------------------------------------------------------------------------------
 
 const std::string& Transform::name() const {
@@ -87,7 +95,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 std::string Transform::Path() const {
     std::vector<const std::string*> names;
-    for (const GameObject* g = owner_; g; g = g->parent_) names.push_back(&g->name());
+    for (const GameObject* g = owner_; g; g = g->parent_)
+        names.push_back(&g->name());
     std::string path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         if (!path.empty()) path += '/';
@@ -132,6 +141,13 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[static_cast<size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
+    if (owner_->parent_) {
+        owner_->MarkTreeChanged();
+    } else {
+        // The order of roots is the order of their trees.
+        for (const auto& r : *list)
+            r->treeStamp_ = detail::NextChangeStamp();
+    }
 }
 
 void Transform::SetAsLastSibling() {
@@ -159,7 +175,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
-        localScale_ = SafeDivide(ws, ps);
+        Assign(localScale_, SafeDivide(ws, ps));
     }
     OnParentChanged();
 }
@@ -176,9 +192,35 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDivide(localRotation_.Inverse() * (p - localPosition_), localScale_);
 }
 
-Vector3 Transform::position() const {
-    Transform* par = parent();
-    return par ? par->TransformPoint(localPosition_) : localPosition_;
+Transform::Transform(GameObject* owner) : owner_(owner) {
+    owner_->transformStamp_ = detail::NextChangeStamp();
+}
+
+uint64_t Transform::worldStamp() const {
+    EnsureWorld();
+    return owner_->transformStamp_;
+}
+
+void Transform::MarkWorldStale() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    owner_->transformStamp_ = detail::NextChangeStamp();
+    for (const auto& child : owner_->children_)
+        child->transform()->MarkWorldStale();
+}
+
+void Transform::RecomputeWorld() const {
+    // The same arithmetic as a walk up the chain, so a kept value equals a fresh one to the last bit.
+    if (Transform* par = parent()) {
+        worldPosition_ = par->TransformPoint(localPosition_);
+        worldRotation_ = par->rotation() * localRotation_;
+        worldScale_ = Vector3::Scale(par->lossyScale(), localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -186,19 +228,9 @@ void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::rotation() const {
-    Transform* par = parent();
-    return par ? par->rotation() * localRotation_ : localRotation_;
-}
-
 void Transform::SetRotation(Quaternion q) {
     Transform* par = parent();
-    localRotation_ = par ? par->rotation().Inverse() * q : q;
-}
-
-Vector3 Transform::lossyScale() const {
-    Transform* par = parent();
-    return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
+    Assign(localRotation_, par ? par->rotation().Inverse() * q : q);
 }
 
 void Transform::SetRight(Vector3 dir) {
@@ -223,6 +255,7 @@ void Transform::ReadFields(const nlohmann::json& in) {
         }
     }
     if (in.contains("scale")) localScale_ = ReadVec3(in["scale"], localScale_);
+    MarkWorldStale();
 }
 
 // ---- GameObject ------------------------------------------------------------------------------------
@@ -249,6 +282,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         rt.AttachRoot(rt.sceneForNewRoots(), std::move(owned));
     }
     go->activeInHierarchy_ = go->activeSelf_ && (!go->parent_ || go->parent_->activeInHierarchy_);
+    go->MarkTreeChanged();
     return go;
 }
 
@@ -288,6 +322,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    MarkTreeChanged();
     bool was = activeInHierarchy_;
     UpdateActiveInHierarchy();
     auto& rt = Runtime::Current();
@@ -303,6 +338,7 @@ void GameObject::UpdateActiveInHierarchy() {
 
 void GameObject::SetParentInternal(GameObject* parent, int index) {
     auto& rt = Runtime::Current();
+    MarkTreeChanged();
     std::unique_ptr<GameObject> owned;
     if (parent_) {
         auto& kids = parent_->children_;
@@ -335,6 +371,8 @@ void GameObject::SetParentInternal(GameObject* parent, int index) {
         parent_ = nullptr;
         rt.AttachRoot(oldScene ? oldScene : rt.sceneForNewRoots(), std::move(owned));
     }
+    MarkTreeChanged();
+    transform_->MarkWorldStale();
     UpdateActiveInHierarchy();
     if (!was && activeInHierarchy_) rt.Activate(this);
     if (was && !activeInHierarchy_) rt.Deactivate(this);
@@ -346,11 +384,25 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
+void GameObject::MarkTreeChanged() {
+    GameObject* root = this;
+    while (root->parent_)
+        root = root->parent_;
+    root->treeStamp_ = detail::NextChangeStamp();
+}
+
+void GameObject::TransformReplaced() {
+    for (const auto& child : children_)
+        child->transform_->MarkWorldStale();
+    MarkTreeChanged();
+}
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
     auto& rt = Runtime::Current();
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    MarkTreeChanged();
     rt.RegisterComponent(raw);
     if (activeInHierarchy_ && !rt.Constructing()) {
         Handle<Component> h(raw);

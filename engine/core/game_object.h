@@ -1,6 +1,8 @@
 // Scene objects: a name, active flags, a layer and tag, a transform, ordered children and components.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +20,26 @@ class Component;
 class GameObject;
 class Scene;
 
+namespace detail {
+// A number never handed out before in this process: marks a change that caches compare against.
+uint64_t NextChangeStamp();
+// Equal to the last bit (so -0 differs from 0 and a NaN equals itself): what a kept value compares by.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace detail
+
 // Position, rotation and scale relative to the parent, and the hierarchy around the object.
 // Lives and dies with its object; a Handle<Transform> knows when it is gone.
+//
+// The world position, rotation and scale are kept: a change of the local values, of the parent (or of any
+// ancestor's values) marks the subtree stale, and the next read recomputes them from the parent chain, so a
+// kept value is always exactly what a fresh computation gives. worldStamp() tells caches built on top
+// (collider bounds, the interface's screen rectangles) that something they depend on changed.
 class Transform : public Object {
 public:
-    explicit Transform(GameObject* owner) : owner_(owner) {}
+    explicit Transform(GameObject* owner);
     ~Transform() override = default;
 
     GameObject* gameObject() const { return owner_; }
@@ -46,22 +63,35 @@ public:
 
     // Local values.
     Vector3 localPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    virtual void SetLocalPosition(Vector3 p) { Assign(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) { Assign(localRotation_, q); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { Assign(localRotation_, Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) { Assign(localScale_, s); }
 
-    // World values (through the parent chain; no skew).
-    Vector3 position() const;
+    // World values (through the parent chain; no skew), kept until something above or here changes.
+    Vector3 position() const {
+        EnsureWorld();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        EnsureWorld();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        EnsureWorld();
+        return worldScale_;
+    }
+    // Changes whenever this transform's world values (or, for a rect transform, its rectangle) may have
+    // changed, through its own change or an ancestor's. Reading it brings the kept values up to date, so a
+    // cache that stores it after reading sees every later change.
+    uint64_t worldStamp() const;
 
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -88,13 +118,33 @@ protected:
         localRotation_ = other.localRotation_;
         localScale_ = other.localScale_;
     }
+    // The kept world values of this subtree are out of date (a rect transform calls it when its rectangle
+    // changes, since the children's rectangles follow it).
+    void MarkWorldStale();
     friend class GameObject;
 
 private:
+    template <class V>
+    void Assign(V& field, const V& value) {
+        if (detail::SameBits(field, value)) return;
+        field = value;
+        MarkWorldStale();
+    }
+    void EnsureWorld() const {
+        if (worldStale_) RecomputeWorld();
+    }
+    void RecomputeWorld() const;
+
     GameObject* owner_;
+    // Kept world values; a stale transform has only stale descendants, so marking stops at one. The stamp
+    // lives on the object (GameObject::transformStamp).
+    mutable bool worldStale_ = true;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::one();
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_ = Vector3::one();
 };
 
 class GameObject final : public Object {
@@ -127,6 +177,7 @@ public:
         next->CopyLocalFrom(*transform_);
         T* raw = next.get();
         transform_ = std::move(next);
+        TransformReplaced();
         return raw;
     }
 
@@ -183,10 +234,23 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 
+    // Records that the structure of this object's tree changed (objects made, destroyed, moved or
+    // reordered; active flags; components added, removed, enabled or disabled), so views kept of the tree
+    // (the interface's drawing list) are rebuilt. The engine calls it; its root carries the mark.
+    void MarkTreeChanged();
+    // On a root object: changes whenever the structure of its tree changed.
+    uint64_t treeStamp() const { return treeStamp_; }
+    // The transform's worldStamp() as it stands, without bringing the kept values up to date: a value read
+    // from worldStamp() earlier is still current exactly when this equals it. Kept beside the layer, so a
+    // query over many objects reads both at once.
+    uint64_t transformStamp() const { return transformStamp_; }
+
 private:
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
     void SetParentInternal(GameObject* parent, int index);
+    // The children's world values and the tree's views follow the new transform.
+    void TransformReplaced();
     void UpdateActiveInHierarchy();
     void DestroyNow() override;
 
@@ -201,15 +265,17 @@ private:
     }
 
     std::string name_;
+    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    int layer_ = 0;
-    std::string tag_ = "Untagged";
+    int layer_ = 0;  // beside the transform's stamp: queries read both
+    uint64_t transformStamp_ = 0;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     Scene* scene_ = nullptr;
+    uint64_t treeStamp_ = detail::NextChangeStamp();
 
     friend class Transform;
     friend class Runtime;

@@ -479,6 +479,7 @@ void Runtime::DestroyGameObject(GameObject* go) {
         }
     }
     GameObject* root = go;  // the hooks cannot have destroyed it: it is pending already
+    root->MarkTreeChanged();
     for (auto& h : objects) {
         if (GameObject* g = h.get()) {
             for (const auto& c : g->components())
@@ -510,6 +511,7 @@ void Runtime::DestroyComponent(Component* c) {
     }
     UnregisterComponent(c);
     if (!go) return;
+    go->MarkTreeChanged();
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -539,6 +541,7 @@ Scene* Runtime::sceneForNewRoots() {
 
 void Runtime::AttachRoot(Scene* scene, std::unique_ptr<GameObject> go) {
     go->parent_ = nullptr;
+    go->treeStamp_ = detail::NextChangeStamp();
     std::vector<GameObject*> stack{go.get()};
     while (!stack.empty()) {
         GameObject* g = stack.back();

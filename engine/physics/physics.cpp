@@ -49,6 +49,11 @@ bool RectsTouch(const Rect& a, const Rect& b) {
     return a.xMin() <= b.xMax() && b.xMin() <= a.xMax() && a.yMin() <= b.yMax() && b.yMin() <= a.yMax();
 }
 
+// A collider's bounds through its entry (the kept ones of a box, read without a virtual call).
+inline Bounds WorldBounds(const ColliderEntry& e) {
+    return e.box ? e.box->KeptBounds(e.owner) : e.collider->bounds();
+}
+
 // Entry distance of a ray into a box, or a negative value when it misses or starts inside.
 float RayEntry(Vector3 o, Vector3 d, const Bounds& b, Vector3& normal) {
     const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
@@ -88,11 +93,6 @@ bool Bounds::Contains(Vector3 p) const {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 
-bool Bounds::Intersects(const Bounds& o) const {
-    Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-    return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
-}
-
 void Collider::OnEnable() {
     PhysicsWorld::Get().Add(this);
 }
@@ -100,18 +100,20 @@ void Collider::OnDisable() {
     PhysicsWorld::Get().Remove(this);
 }
 
-Bounds BoxCollider::bounds() const {
-    const Transform* t = transform();
+void BoxCollider::Keep(const Transform* t) const {
+    // The stamp read here, after the transform's kept values are brought up to date, marks them.
+    const uint64_t stamp = t->worldStamp();
     const Quaternion r = t->rotation();
     const Vector3 s = t->lossyScale();
     const Vector3 h{std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
     const Vector3 ax = r * Vector3::right(), ay = r * Vector3::up(), az = r * Vector3::forward();
-    Bounds b;
-    b.center = t->TransformPoint(center);
-    b.extents = {std::fabs(ax.x) * h.x + std::fabs(ay.x) * h.y + std::fabs(az.x) * h.z,
-                 std::fabs(ax.y) * h.x + std::fabs(ay.y) * h.y + std::fabs(az.y) * h.z,
-                 std::fabs(ax.z) * h.x + std::fabs(ay.z) * h.y + std::fabs(az.z) * h.z};
-    return b;
+    kept_.center = t->TransformPoint(center);
+    kept_.extents = {std::fabs(ax.x) * h.x + std::fabs(ay.x) * h.y + std::fabs(az.x) * h.z,
+                     std::fabs(ax.y) * h.x + std::fabs(ay.y) * h.y + std::fabs(az.y) * h.z,
+                     std::fabs(ax.z) * h.x + std::fabs(ay.z) * h.y + std::fabs(az.z) * h.z};
+    keptStamp_ = stamp;
+    keptCenter_ = center;
+    keptSize_ = size;
 }
 
 int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
@@ -119,10 +121,10 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
     const Bounds query{center,
                        {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
     size_t n = 0;
-    for (Collider* c : PhysicsWorld::Get().colliders()) {
+    for (const ColliderEntry& e : PhysicsWorld::Get().colliders()) {
         if (n == results.size()) break;
-        if (!InMask(c->gameObject(), layerMask)) continue;
-        if (c->bounds().Intersects(query)) results[n++] = c;
+        if (!InMask(e.owner, layerMask)) continue;
+        if (WorldBounds(e).Intersects(query)) results[n++] = e.collider;
     }
     return static_cast<int>(n);
 }
@@ -138,10 +140,11 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
     const Vector3 d = direction.normalized();
     if (d == Vector3::zero() || results.empty()) return 0;
     std::vector<RaycastHit> hits;
-    for (Collider* c : PhysicsWorld::Get().colliders()) {
-        if (!InMask(c->gameObject(), layerMask)) continue;
+    for (const ColliderEntry& e : PhysicsWorld::Get().colliders()) {
+        if (!InMask(e.owner, layerMask)) continue;
+        Collider* c = e.collider;
         RaycastHit h;
-        float t = RayEntry(origin, d, c->bounds(), h.normal);
+        float t = RayEntry(origin, d, WorldBounds(e), h.normal);
         if (t < 0 || t > maxDistance) continue;
         h.collider = c;
         h.distance = t;

@@ -9,6 +9,7 @@
 // Only enabled colliders on active objects take part; disabling one ends its contacts at the next step.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -25,7 +26,11 @@ struct Bounds {
     Vector3 max() const { return center + extents; }
     Vector3 size() const { return extents * 2.0f; }
     bool Contains(Vector3 p) const;
-    bool Intersects(const Bounds& o) const;
+    // Touching counts.
+    bool Intersects(const Bounds& o) const {
+        Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+        return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+    }
 };
 
 class Collider : public Component {
@@ -43,7 +48,23 @@ class BoxCollider : public Collider {
 public:
     Vector3 center;            // local
     Vector3 size = {1, 1, 1};  // local
-    Bounds bounds() const override;
+    // Kept from one query to the next until the transform (or one above it), `center` or `size` changes.
+    Bounds bounds() const override { return KeptBounds(gameObject()); }
+    // The same, through the collider's object.
+    const Bounds& KeptBounds(const GameObject* owner) const {
+        if (owner->transformStamp() != keptStamp_ || !detail::SameBits(center, keptCenter_) ||
+            !detail::SameBits(size, keptSize_))
+            Keep(owner->transform());
+        return kept_;
+    }
+
+private:
+    void Keep(const Transform* t) const;
+
+    // What the kept bounds were computed from, beside `center` and `size`.
+    mutable uint64_t keptStamp_ = 0;
+    mutable Vector3 keptCenter_, keptSize_;
+    mutable Bounds kept_;
 };
 
 struct RaycastHit {

@@ -33,10 +33,12 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 void PhysicsWorld::Add(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    auto same = [c](const ColliderEntry& e) { return e.collider == c; };
+    if (std::find_if(colliders_.begin(), colliders_.end(), same) == colliders_.end())
+        colliders_.push_back({c, dynamic_cast<const BoxCollider*>(c), c->gameObject()});
 }
 void PhysicsWorld::Remove(Collider* c) {
-    std::erase(colliders_, c);
+    std::erase_if(colliders_, [c](const ColliderEntry& e) { return e.collider == c; });
 }
 void PhysicsWorld::Add(Collider2D* c) {
     if (std::find(colliders2D_.begin(), colliders2D_.end(), c) == colliders2D_.end())

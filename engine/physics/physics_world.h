@@ -10,8 +10,18 @@
 
 namespace engine {
 
+class BoxCollider;
 class Collider;
 class Collider2D;
+class GameObject;
+
+// A 3D collider with what a query reads first, side by side so the reads do not wait on each other: its
+// object (fixed for a component's life) and the box behind it (null for other kinds).
+struct ColliderEntry {
+    Collider* collider;
+    const BoxCollider* box;
+    const GameObject* owner;
+};
 
 class PhysicsWorld : public RuntimeService {
 public:
@@ -27,7 +37,8 @@ public:
     void Remove(Collider* c);
     void Add(Collider2D* c);
     void Remove(Collider2D* c);
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // In the order they were enabled.
+    const std::vector<ColliderEntry>& colliders() const { return colliders_; }
     const std::vector<Collider2D*>& colliders2D() const { return colliders2D_; }
 
     // The frame's physics step: trigger enter and exit.
@@ -45,7 +56,7 @@ private:
     Runtime& runtime_;
     int hook_ = 0;
 
-    std::vector<Collider*> colliders_;
+    std::vector<ColliderEntry> colliders_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<Contact> contacts_;
 };

@@ -77,19 +77,26 @@ Vector2 RectTransform::offsetMax() const {
     return anchoredPosition_ + Mul(sizeDelta_, Vector2::one() - pivot_);
 }
 
+void RectTransform::Keep(Vector2& field, Vector2 value) {
+    // The rectangle (and with it the children's) follows these fields: the subtree's kept values go stale.
+    if (detail::SameBits(field, value)) return;
+    field = value;
+    MarkWorldStale();
+}
+
 void RectTransform::SetAnchorMin(Vector2 v) {
-    anchorMin_ = v;
+    Keep(anchorMin_, v);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    anchorMax_ = v;
+    Keep(anchorMax_, v);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    anchorMin_ = min;
-    anchorMax_ = max;
+    Keep(anchorMin_, min);
+    Keep(anchorMax_, max);
     Refresh();
     RefreshChildren();
 }
@@ -103,33 +110,33 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     Transform::SetLocalPosition({ref.x + v.x, ref.y + v.y, v.z});
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-    sizeDelta_ = v;
+    Keep(sizeDelta_, v);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::SetPivot(Vector2 v) {
-    pivot_ = v;
+    Keep(pivot_, v);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 offset = v - offsetMin();
-    sizeDelta_ -= offset;
+    Keep(sizeDelta_, sizeDelta_ - offset);
     anchoredPosition_ += Mul(offset, Vector2::one() - pivot_);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
     Vector2 offset = v - offsetMax();
-    sizeDelta_ += offset;
+    Keep(sizeDelta_, sizeDelta_ + offset);
     anchoredPosition_ += Mul(offset, pivot_);
     Refresh();
     RefreshChildren();
 }
 void RectTransform::Stretch() {
-    anchorMin_ = {0, 0};
-    anchorMax_ = {1, 1};
-    sizeDelta_ = {0, 0};
+    Keep(anchorMin_, {0, 0});
+    Keep(anchorMax_, {1, 1});
+    Keep(sizeDelta_, {0, 0});
     anchoredPosition_ = {0, 0};
     Refresh();
     RefreshChildren();
@@ -138,11 +145,13 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     Vector2 ps = parentSize();
     float span = i == 0 ? ps.x * (anchorMax_.x - anchorMin_.x) : ps.y * (anchorMax_.y - anchorMin_.y);
+    Vector2 next = sizeDelta_;
     if (i == 0) {
-        sizeDelta_.x = size - span;
+        next.x = size - span;
     } else {
-        sizeDelta_.y = size - span;
+        next.y = size - span;
     }
+    Keep(sizeDelta_, next);
     Refresh();
     RefreshChildren();
 }
@@ -177,6 +186,7 @@ void RectTransform::ReadFields(const nlohmann::json& in) {
     ReadVec2(in, "anchorMax", anchorMax_);
     ReadVec2(in, "sizeDelta", sizeDelta_);
     ReadVec2(in, "pivot", pivot_);
+    MarkWorldStale();
     bool anchored = ReadVec2(in, "anchoredPosition", anchoredPosition_);
     if (anchored || !in.contains("position")) {
         Refresh();

@@ -2,7 +2,8 @@
 //
 // The local position always follows from the anchors, the pivot, the anchored position and the parent's
 // rectangle, so world positions and corners are right at any moment (no layout pass is needed before game
-// code reads them). Changing a rectangle's size moves its children with it.
+// code reads them). Changing a rectangle's size moves its children with it. A change of the anchors, the
+// size or the pivot marks the subtree's kept world values stale (see Transform), as its position does.
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -56,6 +57,7 @@ public:
 
 private:
     Vector2 AnchorReference() const;
+    void Keep(Vector2& field, Vector2 value);
     void Refresh();          // local position from the anchored position
     void RefreshChildren();  // after a size change
 
