@@ -53,10 +53,6 @@ const std::string& Transform::name() const {
     return owner_->name();
 }
 
-Transform* Transform::parent() const {
-    return owner_->parent_ ? owner_->parent_->transform() : nullptr;
-}
-
 Transform* Transform::root() const {
     const GameObject* g = owner_;
     while (g->parent_)

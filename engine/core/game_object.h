@@ -46,7 +46,7 @@ public:
     const std::string& name() const override;
 
     // Hierarchy.
-    Transform* parent() const;
+    inline Transform* parent() const;
     Transform* root() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
@@ -281,5 +281,9 @@ private:
     friend class Runtime;
     friend class Scene;
 };
+
+inline Transform* Transform::parent() const {
+    return owner_->parent_ ? owner_->parent_->transform() : nullptr;
+}
 
 }  // namespace engine

@@ -127,8 +127,12 @@ private:
                 Finish(s);
                 return;
             }
-            int loop = d > 0 ? static_cast<int>(std::floor(e / d)) : 0;
-            float local = d > 0 ? static_cast<float>((e - loop * d) / d) : 1.0f;
+            const double q = d > 0 ? e / d : 0;
+            int loop = static_cast<int>(std::floor(q));
+            // In the first loop e - loop * d is e itself, so its quotient is the one just taken.
+            float local = d <= 0      ? 1.0f
+                          : loop == 0 ? static_cast<float>(q)
+                                      : static_cast<float>((e - loop * d) / d);
             if (s.loopType == LoopType::Yoyo && loop % 2 == 1) local = 1 - local;
             Apply(s, loop, local);
             if (s.onUpdate) s.onUpdate();
@@ -271,12 +275,15 @@ Tween Position(Transform* t, TweenKind kind, bool local, int axis, Vector3 end, 
     std::function<void(Vector3)> set = [h, local, axis, snap](Vector3 v) {
         Transform* tr = h.get();
         if (!tr) return;
-        Vector3 cur = local ? tr->localPosition() : tr->position();
         v = Snap(v, snap);
-        if (axis == 0) cur.x = v.x;
-        if (axis == 1) cur.y = v.y;
-        if (axis == 2) cur.z = v.z;
-        if (axis < 0) cur = v;
+        // One axis keeps the other two where they are; a whole move needs nothing read.
+        Vector3 cur = v;
+        if (axis >= 0) {
+            cur = local ? tr->localPosition() : tr->position();
+            if (axis == 0) cur.x = v.x;
+            if (axis == 1) cur.y = v.y;
+            if (axis == 2) cur.z = v.z;
+        }
         if (local) {
             tr->SetLocalPosition(cur);
         } else {

@@ -3,6 +3,7 @@
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_draw.h"
 
 namespace engine {
 
@@ -12,8 +13,9 @@ RectTransform* Canvas::rectTransform() const {
 
 Canvas* Canvas::parentCanvas() const {
     for (GameObject* g = gameObject()->parent(); g; g = g->parent()) {
-        for (Canvas* c : g->GetComponents<Canvas>()) {
-            if (c->enabled()) return c;
+        for (const auto& comp : g->components()) {
+            auto* c = dynamic_cast<Canvas*>(comp.get());
+            if (c && c->enabled()) return c;
         }
     }
     return nullptr;
@@ -102,10 +104,12 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     EventSystem::Get().RegisterCanvas(this);
+    UIDrawList::Get().CanvasesChanged();
 }
 
 void Canvas::OnDisable() {
     if (auto* es = Runtime::Current().FindService<EventSystem>()) es->UnregisterCanvas(this);
+    if (auto* list = Runtime::Current().FindService<UIDrawList>()) list->CanvasesChanged();
 }
 
 Canvas* CreateCanvas(std::string name, int sortingOrder) {

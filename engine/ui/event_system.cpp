@@ -21,8 +21,14 @@ EventSystem& EventSystem::Get() {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
-    auto items = CollectUIDrawItems();
     std::vector<RaycastResult> hits;
+    Raycast(screen, hits, false);
+    return hits;
+}
+
+void EventSystem::Raycast(Vector2 screen, std::vector<RaycastResult>& hits, bool firstOnly) const {
+    // The kept drawing list: its screen rectangles are current, nothing is recomputed for the query.
+    const auto& items = rt_.Service<UIDrawList>().Items();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts || !it->hasRaycaster) continue;
@@ -31,7 +37,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
             continue;
         // The screen bounds first (cheap), then the exact test (rotated or scaled widgets).
         const Rect& b = it->screenRect;
-        if (screen.x < b.xMin() || screen.x > b.xMax() || screen.y < b.yMin() || screen.y > b.yMax()) continue;
+        if (screen.x < b.xMin() || screen.x > b.xMax() || screen.y < b.yMin() || screen.y > b.yMax())
+            continue;
         if (!g->Raycast(screen)) continue;
         // Hit filters on the graphic's object and above it, up to its root canvas.
         bool accepted = true;
@@ -47,12 +54,13 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
         }
         if (!accepted) continue;
         hits.push_back({g->gameObject(), g, it->canvas, screen});
+        if (firstOnly) return;
     }
-    return hits;
 }
 
 GameObject* EventSystem::ObjectAt(Vector2 screen) const {
-    auto hits = RaycastAll(screen);
+    std::vector<RaycastResult> hits;
+    Raycast(screen, hits, true);
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
@@ -91,7 +99,8 @@ void EventSystem::PointerDown(Vector2 screen, int button, int pointerId) {
     p.delta = screen - p.position;
     p.position = screen;
     p.button = button;
-    auto hits = RaycastAll(screen);
+    std::vector<RaycastResult> hits;
+    Raycast(screen, hits, true);
     GameObject* over = hits.empty() ? nullptr : hits.front().gameObject;
     p.pressEventCamera = hits.empty() || !hits.front().canvas ? nullptr : hits.front().canvas->eventCamera();
     UpdateHover(p, over);

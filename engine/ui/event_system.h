@@ -171,6 +171,8 @@ public:
     }
 
 private:
+    // Hits topmost first, stopping at the first with `firstOnly`.
+    void Raycast(Vector2 screen, std::vector<RaycastResult>& hits, bool firstOnly) const;
     PointerEventData& Pointer(int id);
     void HandleInput();
     void UpdateHover(PointerEventData& p, GameObject* over);

@@ -18,8 +18,9 @@ RectTransform* Graphic::rectTransform() const {
 
 Canvas* Graphic::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parent()) {
-        for (Canvas* c : g->GetComponents<Canvas>()) {
-            if (c->enabled()) return c;
+        for (const auto& comp : g->components()) {
+            auto* c = dynamic_cast<Canvas*>(comp.get());
+            if (c && c->enabled()) return c;
         }
     }
     return nullptr;

@@ -6,11 +6,17 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
-class Graphic;
+class Camera;
 class Canvas;
+class CanvasGroup;
+class GameObject;
+class Graphic;
+class Mask;
+class RectTransform;
 
 struct UIDrawItem {
     const Graphic* graphic = nullptr;
@@ -29,6 +35,82 @@ struct UIDrawItem {
 // Every active graphic of every active canvas: canvases by sorting order (ties in scene order), within a
 // canvas in hierarchy order (later siblings above earlier ones).
 std::vector<UIDrawItem> CollectUIDrawItems();
+
+// The runtime's kept drawing list, shared by the window's drawing and the event system's hit test. Its
+// order and per-graphic state are rebuilt when the structure of a tree holding a canvas changed (objects,
+// order, active and enabled flags, components), when canvases come or go, or when a field of a canvas,
+// canvas group or mask it was built from changed; a screen rectangle (and a mask's clip) is recomputed
+// when its transform, one above it or the canvas's camera changed. So each read answers what a fresh
+// walk over the canvases would, without one.
+class UIDrawList : public RuntimeService {
+public:
+    explicit UIDrawList(Runtime& rt) : rt_(rt) {}
+    static UIDrawList& Get();
+
+    // Brought up to date first; valid until the next change of the widget trees.
+    const std::vector<UIDrawItem>& Items();
+    // A canvas was enabled or disabled somewhere.
+    void CanvasesChanged() { rebuild_ = true; }
+    // How many times the order was rebuilt (for tests and tools).
+    uint64_t rebuildCount() const { return rebuilds_; }
+
+private:
+    struct Batch {
+        const Canvas* canvas;
+        size_t firstItem, endItem, firstClip, endClip;
+        const Camera* camera;
+        uint64_t cameraStamp;
+        float cameraSize;
+        int screenWidth, screenHeight;
+    };
+    struct Clip {
+        const RectTransform* rect;
+        const Canvas* canvas;
+        int parent;  // index of the clip above, -1 for none
+        uint64_t stamp;
+        Rect area;  // intersected with the clips above
+        bool moved;
+    };
+    struct Geometry {
+        const RectTransform* rect;
+        int clip;
+        uint64_t stamp;
+    };
+    struct CanvasFields {
+        const Canvas* canvas;
+        int renderMode;
+        const Camera* worldCamera;
+        float planeDistance;
+        bool overrideSorting;
+        int sortingOrder;
+        bool operator==(const CanvasFields&) const = default;
+    };
+    struct GroupFields {
+        const CanvasGroup* group;
+        float alpha;
+        bool interactable, blocksRaycasts, ignoreParentGroups;
+        bool operator==(const GroupFields&) const = default;
+    };
+    struct Walker;
+
+    bool StructureCurrent() const;
+    void Rebuild();
+    void RefreshGeometry();
+    void Remember(const CanvasGroup* g);
+    void Remember(const Canvas* c);
+
+    Runtime& rt_;
+    bool rebuild_ = true;
+    uint64_t rebuilds_ = 0;
+    std::vector<UIDrawItem> items_;
+    std::vector<Geometry> geometry_;  // beside items_
+    std::vector<Clip> clips_;
+    std::vector<Batch> batches_;
+    std::vector<std::pair<Handle<GameObject>, uint64_t>> roots_;
+    std::vector<CanvasFields> canvases_;
+    std::vector<GroupFields> groups_;
+    std::vector<std::pair<const Mask*, bool>> masks_;
+};
 
 // One thing to paint.
 struct UIDrawCommand {
