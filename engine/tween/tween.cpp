@@ -34,7 +34,7 @@ public:
             ++n;
             End(*s, complete);
         }
-        Compact();
+        if (!stepping_) Compact();
         return n;
     }
 
@@ -59,6 +59,7 @@ public:
 
     void End(detail::TweenState& s, bool complete) {
         if (s.ended) return;
+        compactPending_ = true;
         if (!complete || TargetGone(s)) {
             s.ended = true;
             return;
@@ -140,21 +141,30 @@ private:
     }
 
     void StepAll() {
-        // Tweens made during this step start in the next one.
-        size_t n = tweens_.size();
-        for (size_t i = 0; i < n && i < tweens_.size(); ++i) {
-            auto s = tweens_[i];
-            Step(*s);
+        // Tweens made during this step start in the next one. Ended ones leave the list only after the
+        // step (a callback's Kill does not compact it meanwhile), so each state stays owned by the list
+        // while it is stepped.
+        stepping_ = true;
+        const size_t n = tweens_.size();
+        bool ended = false;
+        for (size_t i = 0; i < n; ++i) {
+            detail::TweenState& s = *tweens_[i];
+            Step(s);
+            ended = ended || s.ended;
         }
-        Compact();
+        stepping_ = false;
+        if (ended || compactPending_) Compact();
     }
 
     void Compact() {
+        compactPending_ = false;
         std::erase_if(tweens_, [](const auto& s) { return s->ended; });
     }
 
     Runtime& rt_;
     int hook_ = 0;
+    bool stepping_ = false;
+    bool compactPending_ = false;  // a tween ended outside the step
     std::vector<std::shared_ptr<detail::TweenState>> tweens_;
 };
 
@@ -272,42 +282,53 @@ Tween Position(Transform* t, TweenKind kind, bool local, int axis, Vector3 end, 
         Transform* tr = h.get();
         return tr ? (local ? tr->localPosition() : tr->position()) : Vector3{};
     };
+    if (axis < 0) {
+        // The whole position: one call a step, nothing read back.
+        auto s = detail::NewTween(kind, t, duration);
+        auto from = std::make_shared<Vector3>();
+        s->capture = [get, from] { *from = get(); };
+        s->apply = [h, from, end, local, snap](int loop, float eased) {
+            Transform* tr = h.get();
+            if (!tr) return;
+            Vector3 v = Snap(detail::LoopLerp(*from, end, loop, eased), snap);
+            if (local) {
+                tr->SetLocalPosition(v);
+            } else {
+                tr->SetPosition(v);
+            }
+        };
+        return Tween(s);
+    }
     std::function<void(Vector3)> set = [h, local, axis, snap](Vector3 v) {
         Transform* tr = h.get();
         if (!tr) return;
+        // One axis keeps the other two where they are.
+        Vector3 cur = local ? tr->localPosition() : tr->position();
         v = Snap(v, snap);
-        // One axis keeps the other two where they are; a whole move needs nothing read.
-        Vector3 cur = v;
-        if (axis >= 0) {
-            cur = local ? tr->localPosition() : tr->position();
-            if (axis == 0) cur.x = v.x;
-            if (axis == 1) cur.y = v.y;
-            if (axis == 2) cur.z = v.z;
-        }
+        if (axis == 0) cur.x = v.x;
+        if (axis == 1) cur.y = v.y;
+        if (axis == 2) cur.z = v.z;
         if (local) {
             tr->SetLocalPosition(cur);
         } else {
             tr->SetPosition(cur);
         }
     };
-    if (axis >= 0) {
-        // Only that axis moves: the end keeps the other two of the start.
-        auto s = detail::NewTween(kind, t, duration);
-        auto from = std::make_shared<float>();
-        float target = axis == 0 ? end.x : axis == 1 ? end.y : end.z;
-        s->capture = [get, from, axis] {
-            Vector3 v = get();
-            *from = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-        };
-        s->apply = [set, from, target, axis](int loop, float eased) {
-            float step = target - *from;
-            float a = *from + step * static_cast<float>(loop);
-            float v = a + step * eased;
-            set(Vector3{axis == 0 ? v : 0, axis == 1 ? v : 0, axis == 2 ? v : 0});
-        };
-        return Tween(s);
-    }
-    return To<Vector3>(t, kind, get, set, end, duration);
+    // Only that axis moves: the end keeps the other two of the start.
+    auto s = detail::NewTween(kind, t, duration);
+    auto from = std::make_shared<float>();
+    float target = axis == 0 ? end.x : axis == 1 ? end.y : end.z;
+    s->capture = [get, from, axis] {
+        Vector3 v = get();
+        *from = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    };
+    s->apply = [set, from, target, axis](int loop, float eased) {
+        float step = target - *from;
+        float a = *from + step * static_cast<float>(loop);
+        float v = a + step * eased;
+        set(Vector3{axis == 0 ? v : 0, axis == 1 ? v : 0, axis == 2 ? v : 0});
+    };
+    return Tween(s);
 }
 }  // namespace
 

@@ -145,11 +145,12 @@ struct TweenState {
     bool ended = false;
     bool completing = false;
     float lastElapsed = 0;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
-    // Takes the start value; applies the value at (loop index, eased progress).
-    std::function<void()> capture;
+    // Applies the value at (loop index, eased progress); beside the fields above, which every step reads.
     std::function<void(int loop, float eased)> apply;
+    std::function<void()> onUpdate;
+    // Takes the start value.
+    std::function<void()> capture;
+    std::function<void()> onComplete;
 };
 
 std::shared_ptr<TweenState> NewTween(TweenKind kind, Object* target, float duration);
@@ -180,6 +181,19 @@ template <class V>
 V Lerp(const V& a, const V& b, float t) {
     return Plus(a, Times(Minus(b, a), t));
 }
+// The value at `eased` in loop `loop`: incremental loops go on from where the previous one ended (loop is 0
+// for the other kinds).
+template <class V>
+V LoopLerp(const V& from, const V& end, int loop, float eased) {
+    V a = from;
+    V b = end;
+    if (loop > 0) {
+        V step = Minus(end, from);
+        a = Plus(a, Times(step, static_cast<float>(loop)));
+        b = Plus(b, Times(step, static_cast<float>(loop)));
+    }
+    return Lerp(a, b, eased);
+}
 
 }  // namespace detail
 
@@ -190,15 +204,7 @@ Tween tween::To(Object* target, TweenKind kind, std::function<V()> getter, std::
     auto from = std::make_shared<V>();
     s->capture = [getter, from] { *from = getter(); };
     s->apply = [setter, from, end](int loop, float eased) {
-        // Incremental loops go on from where the previous one ended (loop is 0 for the other kinds).
-        V a = *from;
-        V b = end;
-        if (loop > 0) {
-            V step = detail::Minus(end, *from);
-            a = detail::Plus(a, detail::Times(step, static_cast<float>(loop)));
-            b = detail::Plus(b, detail::Times(step, static_cast<float>(loop)));
-        }
-        setter(detail::Lerp(a, b, eased));
+        setter(detail::LoopLerp(*from, end, loop, eased));
     };
     return Tween(s);
 }
