@@ -1,8 +1,13 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/exception.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/render/sorting_layer.h"
 
 namespace engine {
 
@@ -25,6 +30,27 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(std::span<const Vector3> positions) {
     positions_.assign(positions.begin(), positions.end());
+}
+
+std::vector<SpriteRenderer*> CollectWorldSprites() {
+    struct Keyed {
+        int layer;
+        int order;
+        SpriteRenderer* sprite;
+    };
+    std::vector<Keyed> keyed;
+    for (SpriteRenderer* s : FindObjectsOfType<SpriteRenderer>()) {
+        if (s->enabled())
+            keyed.push_back({SortingLayer::GetLayerValueFromName(s->sortingLayerName), s->sortingOrder, s});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+    std::vector<SpriteRenderer*> out;
+    out.reserve(keyed.size());
+    for (const auto& k : keyed)
+        out.push_back(k.sprite);
+    return out;
 }
 
 Vector3 LineRenderer::WorldPosition(int index) const {

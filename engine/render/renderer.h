@@ -14,7 +14,8 @@ namespace engine {
 
 class Renderer : public Component {
 public:
-    // Sorting layers are named; "Default" unless set. Within a layer, higher orders draw in front.
+    // Sorting layers are named (sorting_layer.h gives their order); "Default" unless set. Within a layer,
+    // higher orders draw in front.
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 };
@@ -53,5 +54,9 @@ public:
 private:
     std::vector<Vector3> positions_;
 };
+
+// The enabled sprite renderers of active objects in drawing order, back to front: by sorting layer, then by
+// sorting order within it; ties keep the order the renderers were made in.
+std::vector<SpriteRenderer*> CollectWorldSprites();
 
 }  // namespace engine

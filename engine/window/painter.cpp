@@ -141,12 +141,7 @@ void Painter::PaintWorld() {
     if (!cam) return;
     float upp = cam->UnitsPerPixel();
     if (upp <= 0) return;
-    auto sprites = FindObjectsOfType<SpriteRenderer>();
-    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    for (SpriteRenderer* s : sprites) {
-        if (!s->enabled()) continue;
+    for (SpriteRenderer* s : CollectWorldSprites()) {
         Transform* t = s->transform();
         Vector3 centre = cam->WorldToScreenPoint(t->position());
         Vector3 scale = t->lossyScale();

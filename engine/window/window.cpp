@@ -10,6 +10,7 @@
 #include "engine/audio/audio_output.h"
 #include "engine/core/input.h"
 #include "engine/core/runtime.h"
+#include "engine/core/utf8.h"
 #include "engine/window/imgui_host.h"
 #include "engine/window/painter.h"
 #include "engine/window/sdl_audio.h"
@@ -183,19 +184,16 @@ void Window::Present() {
 }
 
 bool FontCovers(const std::filesystem::path& fontPath, const std::string& utf8) {
+    // Text that is not valid UTF-8 cannot be drawn as written.
+    auto codePoints = DecodeUtf8(utf8);
+    if (!codePoints) return false;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return false;
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 16);
     if (!font) return false;
     bool all = true;
-    for (size_t i = 0; i < utf8.size() && all;) {
-        // Decode one UTF-8 character.
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        Uint32 cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < len && i + static_cast<size_t>(k) < utf8.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
-        all = TTF_GlyphIsProvided32(font, cp) != 0;
-        i += static_cast<size_t>(len);
+    for (char32_t cp : *codePoints) {
+        all = TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp)) != 0;
+        if (!all) break;
     }
     TTF_CloseFont(font);
     return all;

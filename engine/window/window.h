@@ -48,7 +48,8 @@ private:
 bool RenderToPng(Runtime& runtime, const std::filesystem::path& file, const WindowOptions& options,
                  std::string* error = nullptr);
 
-// The font has a glyph for every character of the UTF-8 text (so none is drawn as a box).
+// The font has a glyph for every character of the UTF-8 text (so none is drawn as a box); false for text
+// that is not valid UTF-8.
 bool FontCovers(const std::filesystem::path& fontPath, const std::string& utf8);
 
 }  // namespace engine

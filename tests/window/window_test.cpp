@@ -59,6 +59,8 @@ TEST_F(WindowTest, AToastScreenshotShowsItsChineseText) {
     WindowOptions options;
     ASSERT_TRUE(FontCovers(options.fontPath, text)) << "the font draws boxes for " << text;
     EXPECT_FALSE(FontCovers(options.fontPath, "\xF0\x9F\x82\xA1"));  // a playing card: not in the font
+    // Stray continuation bytes (once read as a four-byte lead spelling "A"): invalid, so not covered.
+    EXPECT_FALSE(FontCovers(options.fontPath, "\x80\x80\x81\x81"));
 
     Vessmark::Toast::Show(text);
     StepSeconds(0.5);
