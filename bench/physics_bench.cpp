@@ -3,23 +3,16 @@
 
 #include <array>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
-#include "engine/time/wall_clock.h"
 
 namespace {
-
-engine::RuntimeOptions Options() {
-    engine::RuntimeOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "minecastle-bench";
-    options.wallClock = std::make_shared<engine::FakeWallClock>();
-    return options;
-}
 
 // 156 colliders one level under their group: 150 monsters on layer 9 spread along the ground, 6 on
 // layer 10; the box holds 5 of the monsters.
 void BM_OverlapBoxLayer(benchmark::State& state) {
-    engine::Runtime runtime(Options());
+    engine::Runtime runtime(bench::RuntimeOptions());
     auto* monsters = engine::GameObject::Create("Monsters");
     monsters->transform()->SetPosition({-10, 0, 5});
     for (int i = 0; i < 150; ++i) {

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_runtime.h"
 #include "data/tables/config_mgr.h"
 #include "data/tables/config_records.h"
 #include "engine/core/runtime.h"
 #include "engine/resources/resources.h"
-#include "engine/time/wall_clock.h"
 #include "foundation/utility/singleton.h"
 
 namespace {
@@ -25,13 +25,6 @@ const char* const kTables[] = {"BattlefieldCfg",   "BattleFiledPosCfg", "BuffCon
                                "SkillConfig",      "StarConfig",        "StoreConfig",    "SummonerCfg",
                                "TalkConfig",       "TaskConfig"};
 
-engine::RuntimeOptions Options() {
-    engine::RuntimeOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "minecastle-bench";
-    options.wallClock = std::make_shared<engine::FakeWallClock>();
-    return options;
-}
-
 // What the game reads: the root record with every grouped table, and the sign-in table.
 size_t LoadAll() {
     auto& store = Vessmark::ConfigMgr::Instance();
@@ -41,7 +34,7 @@ size_t LoadAll() {
 }
 
 void BM_LoadTablesFromBytes(benchmark::State& state) {
-    engine::Runtime runtime(Options());
+    engine::Runtime runtime(bench::RuntimeOptions());
     if (LoadAll() == 0) {
         state.SkipWithError("the compiled tables are missing (build the game_tables target)");
         return;

@@ -1,8 +1,11 @@
-// The interface's costs: a hit test over a screen full of panels, and one frame of many running tweens.
+// The interface's costs: hit tests over a screen full of panels (as kept, after a move, after a switch), and
+// one frame of many running tweens.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "bench/bench_runtime.h"
 #include "engine/core/runtime.h"
-#include "engine/time/wall_clock.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -10,20 +13,14 @@
 
 namespace {
 
-engine::RuntimeOptions Options() {
-    engine::RuntimeOptions options;
-    options.dataDir = std::filesystem::temp_directory_path() / "minecastle-bench";
-    options.wallClock = std::make_shared<engine::FakeWallClock>();
-    return options;
-}
-
-// 10 panels of 30 widgets each (300 graphics), the last panel on top; a hit at the centre.
-void BM_HitTestPanels(benchmark::State& state) {
-    engine::Runtime runtime(Options());
+// 10 panels of 30 widgets each (300 graphics), the last panel on top; answers the panels.
+std::vector<engine::RectTransform*> Panels() {
     engine::Canvas* canvas = engine::CreateCanvas();
+    std::vector<engine::RectTransform*> panels;
     for (int p = 0; p < 10; ++p) {
         auto* panel = engine::CreateUIObject("Panel", canvas->rectTransform());
-        static_cast<engine::RectTransform*>(panel->transform())->Stretch();
+        panels.push_back(static_cast<engine::RectTransform*>(panel->transform()));
+        panels.back()->Stretch();
         for (int w = 0; w < 30; ++w) {
             auto* go = engine::CreateUIObject("W", panel->transform());
             auto* rt = static_cast<engine::RectTransform*>(go->transform());
@@ -33,6 +30,13 @@ void BM_HitTestPanels(benchmark::State& state) {
             go->AddComponent<engine::Image>();
         }
     }
+    return panels;
+}
+
+// A hit at the centre, nothing changed since the last query.
+void BM_HitTestPanels(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    Panels();
     runtime.Step(1.0 / 60.0);
     auto& events = engine::EventSystem::Get();
     for (auto _ : state)
@@ -40,10 +44,50 @@ void BM_HitTestPanels(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTestPanels)->Unit(benchmark::kMicrosecond);
 
+// Every graphic under the centre (one a panel), nothing changed.
+void BM_RaycastAllPanels(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    Panels();
+    runtime.Step(1.0 / 60.0);
+    auto& events = engine::EventSystem::Get();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(events.RaycastAll({360, 640}));
+}
+BENCHMARK(BM_RaycastAllPanels)->Unit(benchmark::kMicrosecond);
+
+// The same hit after one panel moved (its 30 screen rectangles are recomputed).
+void BM_HitTestOnePanelMoved(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    auto panels = Panels();
+    runtime.Step(1.0 / 60.0);
+    auto& events = engine::EventSystem::Get();
+    float x = 0;
+    for (auto _ : state) {
+        x = x == 0 ? 1.0f : 0.0f;
+        panels[3]->SetAnchoredPosition({x, 0});
+        benchmark::DoNotOptimize(events.ObjectAt({360, 640}));
+    }
+}
+BENCHMARK(BM_HitTestOnePanelMoved)->Unit(benchmark::kMicrosecond);
+
+// The same hit after a widget was switched on or off (the whole list is rebuilt).
+void BM_HitTestAfterAWidgetSwitched(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    auto panels = Panels();
+    runtime.Step(1.0 / 60.0);
+    auto& events = engine::EventSystem::Get();
+    engine::GameObject* widget = panels[0]->GetChild(0)->gameObject();
+    for (auto _ : state) {
+        widget->SetActive(!widget->activeSelf());
+        benchmark::DoNotOptimize(events.ObjectAt({360, 640}));
+    }
+}
+BENCHMARK(BM_HitTestAfterAWidgetSwitched)->Unit(benchmark::kMicrosecond);
+
 // One frame with `n` position tweens running.
 void BM_TweenFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    engine::Runtime runtime(Options());
+    engine::Runtime runtime(bench::RuntimeOptions());
     for (int i = 0; i < n; ++i) {
         auto* go = engine::GameObject::Create("t");
         engine::tween::Move(go->transform(), {100, 100, 0}, 1e6f).SetEase(engine::Ease::OutQuad);

@@ -268,11 +268,12 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    int layer_ = 0;  // beside the transform's stamp: queries read both
+    // Side by side, as queries and moves read them together: the layer, the transform's stamp, the parent.
+    int layer_ = 0;
     uint64_t transformStamp_ = 0;
+    GameObject* parent_ = nullptr;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     Scene* scene_ = nullptr;
     uint64_t treeStamp_ = detail::NextChangeStamp();
