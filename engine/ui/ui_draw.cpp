@@ -243,20 +243,19 @@ void UIDrawList::RefreshGeometry() {
         b.camera = cam;
         for (size_t i = b.firstClip; i < b.endClip; ++i) {
             Clip& c = clips_[i];
-            const uint64_t stamp = c.rect->worldStamp();
             const Clip* above = c.parent >= 0 ? &clips_[static_cast<size_t>(c.parent)] : nullptr;
-            c.moved = all || stamp != c.stamp || (above && above->moved);
+            c.moved = all || c.rect->gameObject()->transformStamp() != c.stamp || (above && above->moved);
             if (!c.moved) continue;
-            c.stamp = stamp;
+            c.stamp = c.rect->worldStamp();
             Rect r = ScreenRectOf(c.rect, c.canvas);
             c.area = above ? Intersect(above->area, r) : r;
         }
         for (size_t i = b.firstItem; i < b.endItem; ++i) {
             Geometry& g = geometry_[i];
             UIDrawItem& item = items_[i];
-            const uint64_t stamp = g.rect->worldStamp();
-            if (all || stamp != g.stamp) {
-                g.stamp = stamp;
+            // An unchanged stamp means nothing this rectangle rests on moved (see Transform).
+            if (all || g.rect->gameObject()->transformStamp() != g.stamp) {
+                g.stamp = g.rect->worldStamp();
                 item.screenRect = ScreenRectOf(g.rect, item.canvas);
             }
             if (g.clip >= 0) {
