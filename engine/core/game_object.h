@@ -1,8 +1,9 @@
 // Scene objects: a name, active flags, a layer and tag, a transform, ordered children and components.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,11 @@ namespace detail {
 // A number never handed out before in this process: marks a change that caches compare against.
 uint64_t NextChangeStamp();
 // Equal to the last bit (so -0 differs from 0 and a NaN equals itself): what a kept value compares by.
+// For values made of floats only (no padding).
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    using Bytes = std::array<unsigned char, sizeof(T)>;
+    return std::bit_cast<Bytes>(a) == std::bit_cast<Bytes>(b);
 }
 }  // namespace detail
 
