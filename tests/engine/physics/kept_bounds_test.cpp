@@ -95,6 +95,7 @@ protected:
         std::vector<engine::Collider*> buffer(room);
         int n = engine::Physics::OverlapBoxNonAlloc(center, half, buffer, 1 << 9);
         std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             names.push_back(buffer[static_cast<size_t>(i)]->gameObject()->name());
         return names;

@@ -36,6 +36,7 @@ std::string Describe(const UIDrawItem& i) {
 
 std::vector<std::string> Describe(const std::vector<UIDrawItem>& items) {
     std::vector<std::string> out;
+    out.reserve(items.size());
     for (const auto& i : items)
         out.push_back(Describe(i));
     return out;
