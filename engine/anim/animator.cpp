@@ -99,8 +99,8 @@ void Animator::BindNow() {
                 made.release();
                 std::unique_ptr<StateMachineBehaviour> owned(behaviour);
                 ReadContext ctx(c->path(), gameObject());
-                ApplyFields(*TypeRegistry::Get().Find(std::type_index(typeid(*behaviour))), behaviour,
-                            spec.fields, ctx);
+                const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(*behaviour)));
+                ApplyFields(*type, type->AddressOf(behaviour), spec.fields, ctx);
                 sr.behaviours.push_back(std::move(owned));
             }
             lr.states.push_back(std::move(sr));

@@ -78,7 +78,7 @@ std::unique_ptr<T> Make(const std::string& typeName, const char* what, const std
 
 void ApplyTo(Object* object, const nlohmann::json& fields, ReadContext& ctx) {
     if (const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*object))))
-        ApplyFields(*info, object, fields, ctx);
+        ApplyFields(*info, info->AddressOf(object), fields, ctx);
 }
 }  // namespace
 

@@ -120,6 +120,7 @@ Json WriteNode(const Task& task, WriteContext& ctx) {
     if (!info) throw Exception("task type " + TypeNameOf(typeid(task)) + " is not registered");
     Json node{{"type", info->fullName}};
     if (task.name() != info->name) node["name"] = task.name();
+    // The most-derived address, as the most-derived type found above.
     node["fields"] = WriteFields(*info, dynamic_cast<const void*>(&task), ctx);
     if (!task.children().empty()) {
         Json kids = Json::array();
@@ -213,6 +214,7 @@ std::unique_ptr<Task> ReadNode(const Json& j, ReadContext& ctx, const std::strin
         return nullptr;
     }
 
+    // The factory makes exactly `info`'s type: its most-derived address is its address as that type.
     ApplyFields(*info, dynamic_cast<void*>(task.get()), j.value("fields", Json(nullptr)), ctx);
 
     for (size_t i = 0; i < count; ++i) {

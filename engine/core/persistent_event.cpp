@@ -39,12 +39,7 @@ void InvokePersistentCall(const PersistentCall& call, const std::vector<std::str
                                     call.method, call.args.size(), target->name()));
         return;
     }
-    // Registered methods take the object as the registry builds it: a component through its Component base.
-    if (auto* c = dynamic_cast<Component*>(target)) {
-        m->invoke(static_cast<void*>(c), args);
-    } else {
-        m->invoke(static_cast<void*>(target), args);
-    }
+    m->Invoke(*info, info->AddressOf(target), args);
 }
 
 void PersistentEvent::Invoke() const {

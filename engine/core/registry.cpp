@@ -68,6 +68,57 @@ void* TypeInfo::UpCast(void* object, const TypeInfo* target) const {
     return nullptr;
 }
 
+const void* TypeInfo::UpCast(const void* object, const TypeInfo* target) const {
+    return UpCast(const_cast<void*>(object), target);
+}
+
+// ---- fields and methods ----------------------------------------------------------------------------
+
+const void* FieldInfo::OwnerAddress(const TypeInfo& type, const void* object) const {
+    const void* address = object ? type.UpCast(object, owner) : nullptr;
+    if (!address) {
+        throw Exception(fmt::format("field '{}' of {} used on {}", name, owner ? owner->fullName : "?",
+                                    object ? "a " + type.fullName : "no object"));
+    }
+    return address;
+}
+
+void FieldInfo::Read(const TypeInfo& type, void* object, const Json& value, ReadContext& ctx) const {
+    read_(const_cast<void*>(OwnerAddress(type, object)), value, ctx);
+}
+
+Json FieldInfo::Write(const TypeInfo& type, const void* object, WriteContext& ctx) const {
+    return write_(OwnerAddress(type, object), ctx);
+}
+
+std::vector<Object*> FieldInfo::GetReferences(const TypeInfo& type, const void* object) const {
+    if (!getReferences_) return {};
+    return getReferences_(OwnerAddress(type, object));
+}
+
+void FieldInfo::SetReferences(const TypeInfo& type, void* object, const std::vector<Object*>& targets) const {
+    if (!setReferences_) throw Exception(fmt::format("field '{}' holds no references", name));
+    setReferences_(const_cast<void*>(OwnerAddress(type, object)), targets);
+}
+
+void MethodInfo::Invoke(const TypeInfo& type, void* target, const std::vector<std::string>& args) const {
+    if (isStatic) {
+        invoke_(nullptr, args);
+        return;
+    }
+    void* address = target ? type.UpCast(target, owner) : nullptr;
+    if (!address) {
+        throw Exception(fmt::format("method {} of {} called on {}", name, owner ? owner->fullName : "?",
+                                    target ? "a " + type.fullName : "no object"));
+    }
+    invoke_(address, args);
+}
+
+void MethodInfo::InvokeStatic(const std::vector<std::string>& args) const {
+    if (!isStatic) throw Exception(fmt::format("method {} needs an object", name));
+    invoke_(nullptr, args);
+}
+
 std::optional<int64_t> TypeInfo::EnumValue(std::string_view valueName) const {
     for (const auto& [n, v] : enumValues) {
         if (n == valueName) return v;
@@ -156,7 +207,7 @@ int InvokeOnComponents(GameObject* object, std::string_view method, const std::s
         if (!m || m->isStatic) continue;
         std::vector<std::string> args;
         if (m->parameterCount > 0) args.push_back(argument);
-        m->invoke(comp, args);
+        m->Invoke(*info, info->AddressOf(comp), args);
         ++called;
     }
     return called;
@@ -168,6 +219,10 @@ void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadCon
         ctx.Error(fmt::format("fields of {} must be an object", info.fullName));
         return;
     }
+    if (!object) {
+        ctx.Error(fmt::format("fields of {} given no object", info.fullName));
+        return;
+    }
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
         if (!f) {
@@ -175,7 +230,7 @@ void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadCon
             continue;
         }
         try {
-            f->read(object, it.value(), ctx);
+            f->Read(info, object, it.value(), ctx);
         } catch (const std::exception& e) {
             ctx.Error(fmt::format("field '{}' of {}: {}", it.key(), info.fullName, e.what()));
         }
@@ -185,7 +240,7 @@ void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadCon
 Json WriteFields(const TypeInfo& info, const void* object, WriteContext& ctx) {
     Json out = Json::object();
     for (const FieldInfo* f : info.AllFields())
-        out[f->name] = f->write(object, ctx);
+        out[f->name] = f->Write(info, object, ctx);
     return out;
 }
 

@@ -71,11 +71,16 @@ struct FieldCodec;
 
 enum class FieldContainer { None, List, Map };
 
+class TypeInfo;
+
+// A registered field. Every access goes through the accessors below, which take the object as the pointer
+// that travels with it: its address as the registered type the caller knows it by (`type`, the type that
+// registered the field or one registered below it). The address is up-cast to the registering type first,
+// so the right member is reached under multiple inheritance.
 struct FieldInfo {
     std::string name;
-    std::string typeName;  // readable kind, for tools and error texts
-    std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
-    std::function<Json(const void* object, WriteContext& ctx)> write;
+    std::string typeName;             // readable kind, for tools and error texts
+    const TypeInfo* owner = nullptr;  // the type that registered the field
 
     // The C++ shape of the value, for run-time look-ups (text parsers, reflection helpers).
     std::type_index valueType = typeid(void);
@@ -84,10 +89,25 @@ struct FieldInfo {
     std::type_index referenceType = typeid(void);  // T of a Handle<T> field, or of a list of them
     bool isProperty = false;                       // kept behind a getter and setter
     bool isPublic = true;                          // false: a private field registered with Private()
+
+    void Read(const TypeInfo& type, void* object, const Json& value, ReadContext& ctx) const;
+    Json Write(const TypeInfo& type, const void* object, WriteContext& ctx) const;
     // Reference fields and lists of them: the referenced objects in order (gone ones as null), and a setter
     // that replaces them all.
-    std::function<std::vector<Object*>(const void* object)> getReferences;
-    std::function<void(void* object, const std::vector<Object*>& targets)> setReferences;
+    bool HasReferences() const { return static_cast<bool>(getReferences_); }
+    std::vector<Object*> GetReferences(const TypeInfo& type, const void* object) const;
+    void SetReferences(const TypeInfo& type, void* object, const std::vector<Object*>& targets) const;
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    const void* OwnerAddress(const TypeInfo& type, const void* object) const;
+
+    // These take the object as the registering type.
+    std::function<void(void* object, const Json& value, ReadContext& ctx)> read_;
+    std::function<Json(const void* object, WriteContext& ctx)> write_;
+    std::function<std::vector<Object*>(const void* object)> getReferences_;
+    std::function<void(void* object, const std::vector<Object*>& targets)> setReferences_;
 };
 
 // The shape of a field's C++ type: list and map elements, and the referenced type of handles.
@@ -144,13 +164,23 @@ template <class M>
 struct HasReferenceAccess<M, std::void_t<decltype(FieldShape<M>::Get(std::declval<const M&>()))>>
     : std::true_type {};
 
+// A registered text-callable method; the target travels as a field's object does (see FieldInfo).
 struct MethodInfo {
     std::string name;
     int parameterCount = 0;
     bool isStatic = false;
-    std::vector<std::string> tags;  // attribute-like marks (for example "Command")
-    // Calls with text arguments; target is null for static methods.
-    std::function<void(void* target, const std::vector<std::string>& args)> invoke;
+    std::vector<std::string> tags;    // attribute-like marks (for example "Command")
+    const TypeInfo* owner = nullptr;  // the type that registered the method
+
+    // Calls with text arguments: `target` is the object's address as `type`.
+    void Invoke(const TypeInfo& type, void* target, const std::vector<std::string>& args) const;
+    // Static methods: no target.
+    void InvokeStatic(const std::vector<std::string>& args) const;
+
+private:
+    template <class T>
+    friend class TypeBuilder;
+    std::function<void(void* target, const std::vector<std::string>& args)> invoke_;  // target as the owner
 };
 
 enum class TypeKind { Component, Asset, Record, Enum };
@@ -171,6 +201,8 @@ public:
     std::vector<std::pair<std::string, int64_t>> enumValues;
     // The object as its direct base (set by Base<B>; the address can differ under multiple inheritance).
     void* (*toBase)(void*) = nullptr;
+    // Types derived from Object: a live object as this type, null when it is not one.
+    void* (*fromObject)(Object*) = nullptr;
 
     // Own fields and the base's, base first; a later field of the same name hides an earlier one.
     const FieldInfo* FindField(std::string_view field) const;
@@ -179,6 +211,11 @@ public:
     bool IsA(const TypeInfo* other) const;
     // `object` (of this type) as an object of the ancestor `target`; null when target is not an ancestor.
     void* UpCast(void* object, const TypeInfo* target) const;
+    const void* UpCast(const void* object, const TypeInfo* target) const;
+    // The address of a live object as this type (what fields and methods of this type are given); null
+    // when the object is not one or the type does not derive from Object.
+    void* AddressOf(Object* object) const { return object && fromObject ? fromObject(object) : nullptr; }
+    const void* AddressOf(const Object* object) const { return AddressOf(const_cast<Object*>(object)); }
     // Enumerations: the value of a registered name.
     std::optional<int64_t> EnumValue(std::string_view valueName) const;
 };
@@ -199,18 +236,19 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::Name();
-        f.read = [member](void* o, const Json& v, ReadContext& ctx) {
+        f.owner = &info_;
+        f.read_ = [member](void* o, const Json& v, ReadContext& ctx) {
             FieldCodec<M>::Read(static_cast<T*>(o)->*member, v, ctx);
         };
-        f.write = [member](const void* o, WriteContext& ctx) {
+        f.write_ = [member](const void* o, WriteContext& ctx) {
             return FieldCodec<M>::Write(static_cast<const T*>(o)->*member, ctx);
         };
         Describe<M>(f);
         if constexpr (HasReferenceAccess<M>::value) {
-            f.getReferences = [member](const void* o) {
+            f.getReferences_ = [member](const void* o) {
                 return FieldShape<M>::Get(static_cast<const T*>(o)->*member);
             };
-            f.setReferences = [member](void* o, const std::vector<Object*>& targets) {
+            f.setReferences_ = [member](void* o, const std::vector<Object*>& targets) {
                 FieldShape<M>::Set(static_cast<T*>(o)->*member, targets);
             };
         }
@@ -230,12 +268,13 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::Name();
-        f.read = [set](void* o, const Json& v, ReadContext& ctx) {
+        f.owner = &info_;
+        f.read_ = [set](void* o, const Json& v, ReadContext& ctx) {
             M value{};
             FieldCodec<M>::Read(value, v, ctx);
             set(*static_cast<T*>(o), std::move(value));
         };
-        f.write = [get](const void* o, WriteContext& ctx) {
+        f.write_ = [get](const void* o, WriteContext& ctx) {
             return FieldCodec<M>::Write(get(*static_cast<const T*>(o)), ctx);
         };
         Describe<M>(f);
@@ -252,7 +291,8 @@ public:
         m.name = std::move(name);
         m.parameterCount = parameterCount;
         m.tags = std::move(tags);
-        m.invoke = [call](void* target, const std::vector<std::string>& args) {
+        m.owner = &info_;
+        m.invoke_ = [call](void* target, const std::vector<std::string>& args) {
             call(*static_cast<T*>(target), args);
         };
         info_.methods.push_back(std::move(m));
@@ -266,7 +306,8 @@ public:
         m.parameterCount = parameterCount;
         m.isStatic = true;
         m.tags = std::move(tags);
-        m.invoke = [call](void*, const std::vector<std::string>& args) { call(args); };
+        m.owner = &info_;
+        m.invoke_ = [call](void*, const std::vector<std::string>& args) { call(args); };
         info_.methods.push_back(std::move(m));
         return *this;
     }
@@ -301,6 +342,7 @@ public:
     TypeBuilder<T> Component(std::string fullName) {
         static_assert(std::is_base_of_v<engine::Component, T>);
         TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Component);
+        SetFromObject<T>(info);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info.newComponent = [] { return std::unique_ptr<engine::Component>(new T()); };
         }
@@ -309,6 +351,7 @@ public:
     template <class T>
     TypeBuilder<T> AssetType(std::string fullName) {
         TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Asset);
+        SetFromObject<T>(info);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info.newAsset = [] { return std::unique_ptr<Object>(new T()); };
         }
@@ -317,6 +360,7 @@ public:
     template <class T>
     TypeBuilder<T> Record(std::string fullName) {
         TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Record);
+        SetFromObject<T>(info);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info.newRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
         }
@@ -342,6 +386,11 @@ public:
 
 private:
     TypeInfo& Add(std::type_index type, std::string fullName, TypeKind kind);
+    template <class T>
+    static void SetFromObject(TypeInfo& info) {
+        if constexpr (std::is_base_of_v<Object, T>)
+            info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    }
 
     std::map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
     std::map<std::string, const TypeInfo*, std::less<>> byName_;
@@ -365,7 +414,8 @@ std::string TypeNameOf(const std::type_info& type, bool full = true);
 // (animation events); the argument is passed to methods that take one. Answers how many were called.
 int InvokeOnComponents(GameObject* object, std::string_view method, const std::string& argument);
 
-// Applies template fields to an object of a registered type, reporting unknown fields.
+// Applies template fields to an object of a registered type (`object` is its address as `info`),
+// reporting unknown fields.
 void ApplyFields(const TypeInfo& info, void* object, const Json& fields, ReadContext& ctx);
 Json WriteFields(const TypeInfo& info, const void* object, WriteContext& ctx);
 

@@ -39,7 +39,8 @@ int SendMessageNow(std::string_view objectName, std::string_view methodName, std
         if (!method || method->isStatic || method->parameterCount > 1) continue;
         ++received;
         const auto& callArgs = method->parameterCount == 1 ? args : none;
-        Runtime::Current().Guard(c, hook.c_str(), [&] { method->invoke(c, callArgs); });
+        Runtime::Current().Guard(c, hook.c_str(),
+                                 [&] { method->Invoke(*info, info->AddressOf(c), callArgs); });
     }
     if (received == 0) {
         Debug::LogError(fmt::format("SendMessage {}: \"{}\" has no receiver", methodName, objectName));

@@ -149,7 +149,7 @@ GameObject* InstantiateWith(const TemplateNode& node, const std::string& source,
         ReadContext ctx(source, root);
         ctx.externals() = std::move(externals);
         for (auto& p : pending) {
-            if (Component* c = p.component.get()) ApplyFields(*p.info, c, *p.fields, ctx);
+            if (Component* c = p.component.get()) ApplyFields(*p.info, p.info->AddressOf(c), *p.fields, ctx);
         }
     } catch (...) {
         Debug::LogException(std::current_exception(), "while instantiating '" + source + "'");
@@ -190,7 +190,7 @@ TemplateNode Capture(const GameObject& root, WriteContext& ctx) {
         TemplateNode::ComponentEntry e;
         e.type = info->fullName;
         e.enabled = c->enabled();
-        e.fields = WriteFields(*info, c.get(), ctx);
+        e.fields = WriteFields(*info, info->AddressOf(c.get()), ctx);
         node.components.push_back(std::move(e));
     }
     for (const auto& child : root.children())

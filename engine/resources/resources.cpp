@@ -74,7 +74,7 @@ std::unique_ptr<Asset> LoadDataAsset(Resources& r, const std::type_info& kind, s
     }
     std::unique_ptr<Asset> asset(static_cast<Asset*>(object.release()));
     ReadContext ctx(std::string(path), nullptr);
-    ApplyFields(*info, asset.get(), j.value("fields", nlohmann::json::object()), ctx);
+    ApplyFields(*info, info->AddressOf(asset.get()), j.value("fields", nlohmann::json::object()), ctx);
     return asset;
 }
 }  // namespace

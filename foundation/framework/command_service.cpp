@@ -181,7 +181,7 @@ void CommandService::RunCommand(const SerializedData& record) {
     std::vector<std::string> args(static_cast<size_t>(std::max(0, method.parameterCount)));
     for (size_t i = 0; i < args.size() && i + 1 < words.size(); ++i)
         args[i] = words[i + 1];
-    method.invoke(nullptr, args);
+    method.InvokeStatic(args);
 }
 
 void CommandService::AcceptLoop() {

@@ -111,7 +111,7 @@ bool ArchiveFiles::FromJson(const engine::TypeInfo& type, void* object, std::str
         auto it = json.find(f->name);
         if (it == json.end()) continue;
         try {
-            f->read(object, *it, ctx);
+            f->Read(type, object, *it, ctx);
         } catch (const std::exception& e) {
             ctx.Error(fmt::format("field '{}': {}", f->name, e.what()));
         }

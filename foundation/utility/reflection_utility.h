@@ -85,10 +85,10 @@ void ReflectionUtility::Walk(engine::Object* node, const FieldTest& fieldTest, c
                              std::vector<engine::Object*>& found) {
     Type type = TypeOf(node);
     if (!type) return;
-    void* self = dynamic_cast<void*>(node);
+    const void* self = type->AddressOf(node);
     for (const engine::FieldInfo* f : GetSerializeFields(type, true)) {
-        if (!f->getReferences || !fieldTest(*f)) continue;
-        for (engine::Object* target : f->getReferences(self)) {
+        if (!f->HasReferences() || !fieldTest(*f)) continue;
+        for (engine::Object* target : f->GetReferences(*type, self)) {
             if (!target || !objectTest(target)) continue;
             if (std::find(found.begin(), found.end(), target) != found.end()) continue;
             found.push_back(target);

@@ -43,12 +43,12 @@ ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asse
         engine::Asset* src = o;
         // Plain values go through the template form; references are set below.
         engine::WriteContext wctx(nullptr);
-        engine::Json fields = engine::WriteFields(*info, src, wctx);
+        engine::Json fields = engine::WriteFields(*info, info->AddressOf(src), wctx);
         for (const engine::FieldInfo* f : info->AllFields()) {
-            if (f->getReferences) fields.erase(f->name);
+            if (f->HasReferences()) fields.erase(f->name);
         }
         engine::ReadContext rctx("copy of " + src->name(), nullptr);
-        engine::ApplyFields(*info, copy.get(), fields, rctx);
+        engine::ApplyFields(*info, info->AddressOf(copy.get()), fields, rctx);
         copy->SetName(src->name());
         copyOf[o] = copy.get();
         made.push_back({o, copy.get(), info});
@@ -56,8 +56,8 @@ ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asse
     }
     for (const auto& [src, copy, info] : made) {
         for (const engine::FieldInfo* f : info->AllFields()) {
-            if (!f->getReferences || !f->setReferences) continue;
-            std::vector<engine::Object*> targets = f->getReferences(src);
+            if (!f->HasReferences()) continue;
+            std::vector<engine::Object*> targets = f->GetReferences(*info, info->AddressOf(src));
             const bool assetList =
                 f->container == engine::FieldContainer::List && IsAssetType(f->referenceType);
             std::vector<engine::Object*> next;
@@ -69,7 +69,7 @@ ScriptableUtility::Copy ScriptableUtility::Instantiate(const engine::Asset& asse
                     next.push_back(t);
                 }
             }
-            f->setReferences(copy, next);
+            f->SetReferences(*info, info->AddressOf(copy), next);
         }
     }
     return out;

@@ -82,7 +82,7 @@ bool String2Instance::Set(void* object, const engine::TypeInfo& type, const std:
             value = (*parse)(text);
         }
         engine::ReadContext ctx("table " + type.name, nullptr);
-        field->read(object, value, ctx);
+        field->Read(type, object, value, ctx);
         return true;
     } catch (const std::exception&) {
         engine::Debug::LogError(

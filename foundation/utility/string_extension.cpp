@@ -87,7 +87,7 @@ bool ObjectExtension::SetProperty(void* object, const engine::TypeInfo& type, co
         auto value = StringExtension::ParseValue(text, *field);
         if (!value) throw ParseError("no parser for " + field->typeName);
         engine::ReadContext ctx("config " + type.name, nullptr);
-        field->read(object, *value, ctx);
+        field->Read(type, object, *value, ctx);
         return true;
     } catch (const std::exception& e) {
         auto id = map.find("id");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 #include "engine/anim/animator.h"
@@ -26,6 +27,14 @@ public:
         stateLog.push_back("exit " + label);
     }
 };
+
+// A behaviour whose registered base sits behind another base with data: Fighter's attack state uses it,
+// so its label reaches StateLog's member only when fields are applied through the registry's up-cast.
+struct Padding {
+    virtual ~Padding() = default;
+    std::array<int, 4> words{7, 7, 7, 7};
+};
+class PaddedStateLog : public Padding, public StateLog {};
 
 // Puts listed parameters back to zero on entry unless something changed them during the entry: the shape
 // of the game's dispatcher companion.
@@ -63,6 +72,7 @@ struct NotABehaviour {};
 ENGINE_REGISTRATION(AnimatorTestTypes) {
     auto& r = TypeRegistry::Get();
     r.AssetType<StateLog>("Tests.StateLog").Base<StateMachineBehaviour>().Field("label", &StateLog::label);
+    r.AssetType<PaddedStateLog>("Tests.PaddedStateLog").Base<StateLog>();
     r.AssetType<ResetOnEnter>("Tests.ResetOnEnter")
         .Base<StateMachineBehaviour>()
         .Field("resetParams", &ResetOnEnter::resetParams);

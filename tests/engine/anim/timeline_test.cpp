@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/anim/playable_director.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/registry.h"
@@ -86,6 +88,13 @@ public:
     }
 };
 
+// A clip whose registered base sits behind another base with data (the "b" mark of Timeline/Plot).
+struct Padding {
+    virtual ~Padding() = default;
+    std::array<int, 4> words{7, 7, 7, 7};
+};
+class PaddedMarkClip : public Padding, public MarkClip {};
+
 ENGINE_REGISTRATION(TimelineTestTypes) {
     auto& r = TypeRegistry::Get();
     r.AssetType<RigTrack>("Tests.RigTrack").Base<TrackAsset>();
@@ -94,6 +103,7 @@ ENGINE_REGISTRATION(TimelineTestTypes) {
         .Field("animationName", &RigClipAsset::animationName)
         .Field("force", &RigClipAsset::force);
     r.AssetType<MarkClip>("Tests.MarkClip").Base<PlayableAsset>().Field("mark", &MarkClip::mark);
+    r.AssetType<PaddedMarkClip>("Tests.PaddedMarkClip").Base<MarkClip>();
 }
 
 struct StopListener {

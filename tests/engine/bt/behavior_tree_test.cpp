@@ -247,11 +247,11 @@ TEST_F(BehaviorTreeTest, TemplateCallsReachTheOwner) {
     auto* bt = Owner(R"({"root": {"type": "Idle"}})", false);
     const auto* info = engine::TypeRegistry::Get().Find<BehaviorTree>();
     ASSERT_NE(info, nullptr);
-    info->FindMethod("EnableBehavior")->invoke(bt, {});
+    info->FindMethod("EnableBehavior")->Invoke(*info, bt, {});
     EXPECT_EQ(bt->status(), TaskStatus::Running);
-    info->FindMethod("PauseBehavior")->invoke(bt, {});
+    info->FindMethod("PauseBehavior")->Invoke(*info, bt, {});
     EXPECT_TRUE(bt->isPaused());
-    info->FindMethod("DisableBehavior")->invoke(bt, {});
+    info->FindMethod("DisableBehavior")->Invoke(*info, bt, {});
     EXPECT_EQ(bt->status(), TaskStatus::Inactive);
 }
 

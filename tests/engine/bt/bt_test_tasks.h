@@ -53,6 +53,16 @@ protected:
     }
 };
 
+// The scripted action behind another base with data, so the registered base sits at an offset.
+struct Padding {
+    virtual ~Padding() = default;
+    int words[4] = {7, 7, 7, 7};
+};
+class PaddedScripted : public Padding, public Scripted {
+public:
+    int extra = 0;
+};
+
 // Names the objects its parameters point at.
 class Point : public engine::bt::Action {
 public:

@@ -19,6 +19,9 @@ ENGINE_REGISTRATION(BTTestTasks) {
         .Base<engine::bt::Action>()
         .Field("script", &Scripted::script)
         .Field("throwIn", &Scripted::throwIn);
+    engine::bt::RegisterTask<PaddedScripted>("BTTests.PaddedScripted")
+        .Base<Scripted>()
+        .Field("extra", &PaddedScripted::extra);
     engine::bt::RegisterTask<Point>("BTTests.Point")
         .Base<engine::bt::Action>()
         .Field("target", &Point::target)
@@ -306,6 +309,23 @@ TEST_F(TreeTest, FieldErrorsAreReportedLikeTemplateFields) {
     EXPECT_TRUE(log().Contains(engine::LogType::Error, "field 'duration' of BehaviorTree.Wait"));
     EXPECT_TRUE(log().Contains(engine::LogType::Error, "unknown field 'colour' of BehaviorTree.Wait"));
     EXPECT_FLOAT_EQ(static_cast<engine::bt::Wait*>(tree->root())->duration.Value(), 1.0f);
+}
+
+TEST_F(TreeTest, ABaseTasksFieldsAreReachedBehindAnotherBase) {
+    auto tree = Read(R"({"root": {"type": "BTTests.PaddedScripted", "name": "p",
+                                  "fields": {"script": ["Failure"], "extra": 3}}})");
+    ASSERT_TRUE(tree);
+    auto* task = dynamic_cast<bt_tests::PaddedScripted*>(tree->root());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->script, (std::vector<std::string>{"Failure"}));
+    EXPECT_EQ(task->extra, 3);
+    EXPECT_TRUE(std::all_of(std::begin(task->words), std::end(task->words), [](int w) { return w == 7; }));
+    EXPECT_EQ(RunToEnd(*tree), TaskStatus::Failure);
+    engine::WriteContext w(nullptr);
+    Json fields = tree->Write(w)["root"]["fields"];
+    EXPECT_EQ(fields["script"], Json::array({"Failure"}));
+    EXPECT_EQ(fields["extra"], 3);
+    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
 }
 
 TEST_F(TreeTest, ParametersStandForVariablesOrHoldTheirOwnValue) {

@@ -1,6 +1,7 @@
 // Resources by path, templates with internal references, copies of live objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/registry.h"
@@ -23,6 +24,16 @@ struct ActionStep {
 class IconAsset : public engine::Asset {
 public:
     engine::Vector2 size;
+};
+
+// A data asset whose registered base sits behind another base with data.
+struct Padding {
+    virtual ~Padding() = default;
+    int words[4] = {7, 7, 7, 7};
+};
+class PaddedIcon : public Padding, public IconAsset {
+public:
+    int extra = 0;
 };
 
 class Label : public engine::Component {
@@ -56,6 +67,7 @@ ENGINE_REGISTRATION(ResourcesTestTypes) {
     auto& r = engine::TypeRegistry::Get();
     r.Record<ActionStep>("Tests.Step").Field("name", &ActionStep::name).Field("speed", &ActionStep::speed);
     r.AssetType<IconAsset>("Tests.IconAsset").Field("size", &IconAsset::size);
+    r.AssetType<PaddedIcon>("Tests.PaddedIcon").Base<IconAsset>().Field("extra", &PaddedIcon::extra);
     r.Component<Label>("Tests.Label").Field("text", &Label::text);
     r.Component<Widget>("Tests.Widget")
         .Field("title", &Widget::title)
@@ -147,6 +159,18 @@ TEST_F(ResourcesTest, UnknownTypesAndBadFieldsAreNamedAndTheObjectIsStillBuilt) 
         LogType::Error, "Template 'Templates/Broken': unknown component type 'Tests.NoSuchComponent'"));
     EXPECT_TRUE(log().Contains(LogType::Error, "field 'text' of Tests.Label"));
     EXPECT_TRUE(log().Contains(LogType::Error, "unknown field 'colour'"));
+}
+
+TEST_F(ResourcesTest, ADataAssetsBaseFieldsAreReachedBehindAnotherBase) {
+    auto* icon = engine::Resources::Load<IconAsset>("Data/PaddedIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size, (engine::Vector2{3, 4}));
+    auto* padded = dynamic_cast<PaddedIcon*>(icon);
+    ASSERT_NE(padded, nullptr);
+    EXPECT_EQ(padded->extra, 5);
+    EXPECT_TRUE(
+        std::all_of(std::begin(padded->words), std::end(padded->words), [](int w) { return w == 7; }));
+    EXPECT_EQ(log().Count(LogType::Error), 0);
 }
 
 TEST_F(ResourcesTest, MissingResourcesAnswerNullAndUnsafePathsAreRefused) {
