@@ -353,7 +353,9 @@ Object* ResolveReference(const Json& v, ReadContext& ctx, const std::type_info& 
         if (!ref["res"].is_string()) CodecError("a resource path", ref["res"]);
         Asset* a = ctx.LoadAsset(wanted, ref["res"].get<std::string>());
         if (!a) {
-            ctx.Error("missing resource \"" + ref["res"].get<std::string>() + "\"");
+            // A cycle of data assets was reported by the loader, naming it.
+            if (!Resources::Get().IsLoadingData(ref["res"].get<std::string>()))
+                ctx.Error("missing resource \"" + ref["res"].get<std::string>() + "\"");
             return nullptr;
         }
         return cast(a);

@@ -1,5 +1,6 @@
 #include "engine/resources/resources.h"
 
+#include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
@@ -175,6 +176,10 @@ void Resources::ClearCache() {
     cache_.clear();
 }
 
+bool Resources::IsLoadingData(std::string_view path) const {
+    return std::find(loadingData_.begin(), loadingData_.end(), path) != loadingData_.end();
+}
+
 Asset* Resources::LoadAs(const std::type_info& kind, std::string_view path) {
     if (observer_) observer_(path, TypeNameOf(kind, false));
     if (!IsSafePath(path)) {
@@ -188,6 +193,20 @@ Asset* Resources::LoadAs(const std::type_info& kind, std::string_view path) {
     if (auto it = loaders_.find(std::type_index(kind)); it != loaders_.end()) {
         asset = it->second(*this, path);
     } else {
+        // An asset enters the cache once its fields are read; one reached again before that is a cycle.
+        if (auto at = std::find(loadingData_.begin(), loadingData_.end(), path); at != loadingData_.end()) {
+            std::string chain;
+            for (auto it = at; it != loadingData_.end(); ++it)
+                chain += fmt::format("\"{}\" -> ", *it);
+            Debug::LogError(
+                fmt::format("Data asset cycle: {}\"{}\"; that reference is left empty", chain, path));
+            return nullptr;
+        }
+        loadingData_.emplace_back(path);
+        struct Done {
+            std::vector<std::string>& loading;
+            ~Done() { loading.pop_back(); }
+        } done{loadingData_};
         asset = LoadDataAsset(*this, kind, path);
     }
     if (!asset) return nullptr;

@@ -7,6 +7,8 @@
 //   Prefab     <path>.json                               an object tree template
 //   data asset <path>.asset.json                         {"type": registered name, "fields": {...}}
 // Other kinds (sprites, clips) add loaders. A missing resource answers null; what to log is the caller's.
+// Data assets may refer to each other; one reached again while its own fields are being read (a cycle)
+// answers null with an error naming the chain, and the assets around it still load.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +83,8 @@ public:
     void SetLoadObserver(std::function<void(std::string_view path, std::string_view kind)> observer);
     // Drops cached assets (tests that rewrite files).
     void ClearCache();
+    // Whether the data asset at `path` is having its fields read (a load of it now would close a cycle).
+    bool IsLoadingData(std::string_view path) const;
 
     // Resource paths from data must stay inside the assets folder.
     static bool IsSafePath(std::string_view path);
@@ -96,6 +100,7 @@ private:
     std::map<std::type_index, Loader> loaders_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
     std::function<void(std::string_view, std::string_view)> observer_;
+    std::vector<std::string> loadingData_;  // data assets being read, outermost first
 };
 
 }  // namespace engine

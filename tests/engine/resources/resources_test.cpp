@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -34,6 +35,12 @@ struct Padding {
 class PaddedIcon : public Padding, public IconAsset {
 public:
     int extra = 0;
+};
+
+// Data assets that refer to each other (tests/assets/Links).
+class LinkAsset : public engine::Asset {
+public:
+    std::vector<Handle<LinkAsset>> links;
 };
 
 class Label : public engine::Component {
@@ -68,6 +75,7 @@ ENGINE_REGISTRATION(ResourcesTestTypes) {
     r.Record<ActionStep>("Tests.Step").Field("name", &ActionStep::name).Field("speed", &ActionStep::speed);
     r.AssetType<IconAsset>("Tests.IconAsset").Field("size", &IconAsset::size);
     r.AssetType<PaddedIcon>("Tests.PaddedIcon").Base<IconAsset>().Field("extra", &PaddedIcon::extra);
+    r.AssetType<LinkAsset>("Tests.LinkAsset").Field("links", &LinkAsset::links);
     r.Component<Label>("Tests.Label").Field("text", &Label::text);
     r.Component<Widget>("Tests.Widget")
         .Field("title", &Widget::title)
@@ -171,6 +179,59 @@ TEST_F(ResourcesTest, ADataAssetsBaseFieldsAreReachedBehindAnotherBase) {
     EXPECT_TRUE(
         std::all_of(std::begin(padded->words), std::end(padded->words), [](int w) { return w == 7; }));
     EXPECT_EQ(log().Count(LogType::Error), 0);
+}
+
+TEST_F(ResourcesTest, DataAssetsReferringToEachOtherLoadAndACycleIsNamed) {
+    struct Case {
+        const char* what;
+        const char* start;
+        const char* cycle;  // the error's chain; empty: no error
+        // Each asset reached and the paths it links to ("" for an empty reference).
+        std::map<std::string, std::vector<std::string>> links;
+    };
+    const Case cases[] = {
+        {"an asset that refers to itself",
+         "Links/Self",
+         R"("Links/Self" -> "Links/Self")",
+         {{"Links/Self", {""}}}},
+        {"two assets",
+         "Links/PairA",
+         R"("Links/PairA" -> "Links/PairB" -> "Links/PairA")",
+         {{"Links/PairA", {"Links/PairB"}}, {"Links/PairB", {""}}}},
+        {"three assets",
+         "Links/TrioA",
+         R"("Links/TrioA" -> "Links/TrioB" -> "Links/TrioC" -> "Links/TrioA")",
+         {{"Links/TrioA", {"Links/TrioB"}}, {"Links/TrioB", {"Links/TrioC"}}, {"Links/TrioC", {""}}}},
+        {"a diamond is no cycle",
+         "Links/Top",
+         "",
+         {{"Links/Top", {"Links/Left", "Links/Right"}},
+          {"Links/Left", {"Links/Bottom"}},
+          {"Links/Right", {"Links/Bottom"}},
+          {"Links/Bottom", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        ASSERT_NE(engine::Resources::Load<LinkAsset>(c.start), nullptr);
+        if (*c.cycle) {
+            EXPECT_EQ(log().Count(LogType::Error), 1);
+            EXPECT_TRUE(log().Contains(LogType::Error, std::string("Data asset cycle: ") + c.cycle));
+        } else {
+            EXPECT_EQ(log().Count(LogType::Error), 0);
+        }
+        for (const auto& [path, expected] : c.links) {
+            auto* asset = engine::Resources::Load<LinkAsset>(path);
+            ASSERT_NE(asset, nullptr) << path;
+            std::vector<std::string> held;
+            for (const auto& link : asset->links)
+                held.push_back(link ? link->path() : "");
+            EXPECT_EQ(held, expected) << path;
+        }
+    }
+    // Both paths of the diamond reach one loaded asset.
+    EXPECT_EQ(engine::Resources::Load<LinkAsset>("Links/Left")->links.at(0).get(),
+              engine::Resources::Load<LinkAsset>("Links/Right")->links.at(0).get());
 }
 
 TEST_F(ResourcesTest, MissingResourcesAnswerNullAndUnsafePathsAreRefused) {
