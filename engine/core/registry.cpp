@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 
@@ -340,9 +341,19 @@ void CodecError(const std::string& what, const Json& value) {
     throw Exception(fmt::format("expected {}, found {}", what, value.dump()));
 }
 
+void RangeError(bool isInteger, bool isSigned, size_t bits, const Json& value) {
+    const std::string type = isInteger ? fmt::format("{}{}", isSigned ? "int" : "uint", bits)
+                                       : std::string(bits == 32 ? "float" : "double");
+    throw Exception(fmt::format("expected a number within the range of {}, found {}", type, value.dump()));
+}
+
+void CheckJsonDepth(const Json& value) {
+    if (JsonDepth(value) > kMaxJsonDepth)
+        throw Exception(fmt::format("expected a value nested at most {} levels", kMaxJsonDepth));
+}
+
 float JsonFloat(const Json& v) {
-    if (!v.is_number()) CodecError("a number", v);
-    return v.get<float>();
+    return JsonNumber<float>(v);
 }
 
 Object* ResolveReference(const Json& v, ReadContext& ctx, const std::type_info& wanted,
@@ -423,7 +434,7 @@ void FieldCodec<Vector2Int>::Read(Vector2Int& out, const Json& v, ReadContext&) 
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
         detail::CodecError("two whole numbers", v);
     }
-    out = {v[0].get<int>(), v[1].get<int>()};
+    out = {detail::JsonNumber<int>(v[0]), detail::JsonNumber<int>(v[1])};
 }
 
 void FieldCodec<Quaternion>::Read(Quaternion& out, const Json& v, ReadContext&) {

@@ -7,7 +7,9 @@
 //   }
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -439,16 +442,43 @@ struct FieldCodec {
 
 namespace detail {
 [[noreturn]] void CodecError(const std::string& what, const Json& value);
+[[noreturn]] void RangeError(bool isInteger, bool isSigned, size_t bits, const Json& value);
+// Throws when the value nests deeper than kMaxJsonDepth.
+void CheckJsonDepth(const Json& value);
 float JsonFloat(const Json& v);
+
+// Whether the JSON number converts to T without leaving T's range (a fraction read into an integer is cut
+// toward zero, as the conversion does). Outside it the conversion would wrap or be undefined.
+template <class T>
+bool NumberFits(const Json& v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (v.is_number_integer()) return true;
+        const double d = v.get<double>();
+        return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+    } else {
+        if (v.is_number_unsigned()) return std::in_range<T>(v.get<uint64_t>());
+        if (v.is_number_integer()) return std::in_range<T>(v.get<int64_t>());
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return false;
+        const double t = std::trunc(d);
+        const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);  // one past the largest value
+        return t < limit && (std::is_signed_v<T> ? t >= -limit : t >= 0);
+    }
+}
+
+// A number of type T from JSON: not a number, or one outside T's range, is an error.
+template <class T>
+T JsonNumber(const Json& v) {
+    if (!v.is_number()) CodecError("a number", v);
+    if (!NumberFits<T>(v)) RangeError(std::is_integral_v<T>, std::is_signed_v<T>, sizeof(T) * 8, v);
+    return v.get<T>();
+}
 }  // namespace detail
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static const char* Name() { return std::is_integral_v<T> ? "int" : "float"; }
-    static void Read(T& out, const Json& v, ReadContext&) {
-        if (!v.is_number()) detail::CodecError("a number", v);
-        out = v.get<T>();
-    }
+    static void Read(T& out, const Json& v, ReadContext&) { out = detail::JsonNumber<T>(v); }
     static Json Write(const T& v, WriteContext&) { return v; }
 };
 
@@ -478,12 +508,19 @@ struct FieldCodec<std::string> {
 };
 
 // A field kept as it stands in the template, for data its owner builds itself later (typed objects
-// nested in an asset, made once per user).
+// nested in an asset, made once per user). Copying recurses once a level, so a value nested deeper than
+// kMaxJsonDepth is refused either way.
 template <>
 struct FieldCodec<Json> {
     static const char* Name() { return "json"; }
-    static void Read(Json& out, const Json& v, ReadContext&) { out = v; }
-    static Json Write(const Json& v, WriteContext&) { return v; }
+    static void Read(Json& out, const Json& v, ReadContext&) {
+        detail::CheckJsonDepth(v);
+        out = v;
+    }
+    static Json Write(const Json& v, WriteContext&) {
+        detail::CheckJsonDepth(v);
+        return v;
+    }
 };
 
 template <class T>
@@ -491,7 +528,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static const char* Name() { return "enum"; }
     static void Read(T& out, const Json& v, ReadContext&) {
         if (!v.is_number_integer()) detail::CodecError("an enumeration value", v);
-        out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+        out = static_cast<T>(detail::JsonNumber<std::underlying_type_t<T>>(v));
     }
     static Json Write(const T& v, WriteContext&) { return static_cast<std::underlying_type_t<T>>(v); }
 };

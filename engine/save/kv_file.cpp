@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/files.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/save/save_writer.h"
@@ -43,19 +44,19 @@ KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
 
 void KvFile::Parse(const std::string& text) {
     std::string reason;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        reason = "it is not valid JSON";
-    } else if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) {
-        reason = "it has no \"values\" object";
-    } else {
-        for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
-            const auto& e = it.value();
-            if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("value")) {
-                reason = "entry \"" + it.key() + "\" has no type and value";
-                break;
+    nlohmann::json j = ParseJsonWithin(text, kMaxDepth, &reason);  // discarded: the reason says why
+    if (!j.is_discarded()) {
+        if (!j.is_object() || !j.contains("values") || !j["values"].is_object()) {
+            reason = "it has no \"values\" object";
+        } else {
+            for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
+                const auto& e = it.value();
+                if (!e.is_object() || !e.contains("type") || !e["type"].is_string() || !e.contains("value")) {
+                    reason = "entry \"" + it.key() + "\" has no type and value";
+                    break;
+                }
+                values_[it.key()] = Entry{e["type"].get<std::string>(), e["value"]};
             }
-            values_[it.key()] = Entry{e["type"].get<std::string>(), e["value"]};
         }
     }
     if (reason.empty()) return;
@@ -70,6 +71,21 @@ void KvFile::Parse(const std::string& text) {
         fmt::format("Save file {} cannot be read ({}); it was moved to {} and the game starts from the "
                     "defaults",
                     file_.string(), reason, ec ? std::string("nowhere: ") + ec.message() : aside.string()));
+}
+
+bool KvFile::Store(std::string_view key, std::string type, nlohmann::json value) {
+    // The file holds the value three levels down; past the limit the file could not be read back.
+    if (JsonDepth(value, kMaxDepth) > kMaxDepth - 3) {
+        ReportUnstored(key, "it is nested deeper than the save file allows");
+        return false;
+    }
+    values_[std::string(key)] = Entry{std::move(type), std::move(value)};
+    return true;
+}
+
+void KvFile::ReportUnstored(std::string_view key, const std::string& reason) const {
+    Debug::LogError(
+        fmt::format("Save value \"{}\" is not stored ({}); the key keeps what it held", key, reason));
 }
 
 void KvFile::ReportMismatch(std::string_view key, const std::string& stored,

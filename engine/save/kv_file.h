@@ -6,8 +6,9 @@
 //   {"format": 1, "values": {"key_player_level": {"type": "int", "value": 3}, ...}}
 // Lists of records are stored as JSON objects with the record's registered field names.
 // A file that cannot be parsed is never overwritten: it is moved aside as <name>.corrupt-<time>, the reason
-// is logged, and the cache starts empty. A value stored with another type reads as the default (logged
-// once per key).
+// is logged, and the cache starts empty; so is a file nested deeper than kMaxDepth (reading or writing it
+// would recurse once a level). A value stored with another type, or one that does not fit its type (a
+// number outside its range), reads as the default (logged once per key).
 #pragma once
 
 #include <filesystem>
@@ -36,6 +37,7 @@ public:
 
     template <class T>
     T Load(std::string_view key, const T& def) const;
+    // A value nested deeper than the file allows is refused (logged) and the key keeps what it held.
     template <class T>
     void Save(std::string_view key, const T& value);
 
@@ -59,6 +61,9 @@ public:
 
     static bool DeleteFile(const std::filesystem::path& file);
 
+    // A file nested deeper than this is refused as corrupt.
+    static constexpr int kMaxDepth = 64;
+
     // The type tag a value of T is stored with.
     template <class T>
     static std::string TypeTag();
@@ -69,6 +74,8 @@ private:
         nlohmann::json value;
     };
     void Parse(const std::string& text);
+    bool Store(std::string_view key, std::string type, nlohmann::json value);
+    void ReportUnstored(std::string_view key, const std::string& reason) const;
     void ReportMismatch(std::string_view key, const std::string& stored, const std::string& wanted) const;
 
     std::filesystem::path file_;
@@ -112,8 +119,9 @@ T KvFile::Load(std::string_view key, const T& def) const {
         ReadContext ctx("save file " + file_.filename().string(), nullptr);
         FieldCodec<T>::Read(out, it->second.value, ctx);
         return out;
-    } catch (const std::exception&) {
-        ReportMismatch(key, it->second.type + " (unreadable)", wanted);
+    } catch (const std::exception& e) {
+        // A value that does not fit its type (a number outside its range) reads as one of another type.
+        ReportMismatch(key, it->second.type + " (" + e.what() + ")", wanted);
         return def;
     }
 }
@@ -121,7 +129,11 @@ T KvFile::Load(std::string_view key, const T& def) const {
 template <class T>
 void KvFile::Save(std::string_view key, const T& value) {
     WriteContext ctx(nullptr);
-    values_[std::string(key)] = Entry{TypeTag<T>(), FieldCodec<T>::Write(value, ctx)};
+    try {
+        Store(key, TypeTag<T>(), FieldCodec<T>::Write(value, ctx));
+    } catch (const std::exception& e) {
+        ReportUnstored(key, e.what());
+    }
 }
 
 }  // namespace engine

@@ -171,6 +171,28 @@ TEST_F(GlobalCenterTest, ACorruptSaveIsMovedAsideAndTheGameStartsFresh) {
     EXPECT_EQ(engine::KvFile(save()).Load("key_role", game::Role::None), game::Role::Adult);
 }
 
+// The day's count read as it was stored would wrap to the smallest int, and the new day's reset would
+// overflow on it.
+TEST_F(GlobalCenterTest, ACountOutsideItsRangeInTheSaveReadsAsItsDefaultOnANewDay) {
+    {
+        engine::KvFile kv(save());
+        engine::FakeWallClock yesterday(clock().Now());
+        yesterday.AdvanceDays(-1);
+        kv.Save("key_last_login_time", yesterday.Now().ToString());
+        kv.Save("key_dollar_eveyday_usetime", 123456789);
+        kv.WriteAll();
+    }
+    std::string text = engine::ReadTextFile(save()).value();
+    text.replace(text.find("123456789"), 9, "2147483648");
+    std::ofstream(save(), std::ios::trunc) << text;
+
+    auto* gc = Boot();
+    EXPECT_TRUE(gc->is_init);
+    EXPECT_TRUE(PlayerData::Instance().IsFirstLogin);
+    EXPECT_EQ(PlayerData::Instance().GetDollarEveUsetime(), 1);
+    EXPECT_EQ(log().Count(engine::LogType::Error, "key_dollar_eveyday_usetime"), 1);
+}
+
 TEST_F(GlobalCenterTest, QuitSavesWhatTheLastSecondsChanged) {
     Boot();
     Step();

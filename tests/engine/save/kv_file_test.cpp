@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <optional>
 
 #include "engine/core/files.h"
@@ -99,6 +101,131 @@ TEST_F(KvFileTest, AFileThatCannotBeParsedIsMovedAsideNeverOverwritten) {
         ASSERT_TRUE(kv.WriteAll());
         EXPECT_EQ(engine::ReadTextFile(kv.movedAside()).value(), content);
         EXPECT_EQ(engine::KvFile(file).Load("a", 0), 1);
+    }
+}
+
+// Text of a save file holding one entry whose value is given as raw JSON text.
+std::string OneEntry(const std::string& type, const std::string& rawValue) {
+    return R"({"format": 1, "values": {"k": {"type": ")" + type + R"(", "value": )" + rawValue + "}}}";
+}
+
+// Arrays nested `levels` deep around one number.
+std::string Nested(int levels) {
+    return std::string(static_cast<size_t>(levels), '[') + "1" +
+           std::string(static_cast<size_t>(levels), ']');
+}
+
+engine::Json NestedJson(int levels) {
+    engine::Json v = 1;
+    for (int i = 0; i < levels; ++i)
+        v = engine::Json::array({std::move(v)});
+    return v;
+}
+
+TEST_F(KvFileTest, AFileNestedTooDeepIsMovedAsideAndTheGameStarts) {
+    // A value three levels down in the file: the file's own depth is the value's plus three.
+    const int fits = engine::KvFile::kMaxDepth - 3;
+    struct Case {
+        const char* what;
+        std::string content;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a value nested 100,000 levels", OneEntry("json", Nested(100000)), true},
+        {"objects nested 100,000 levels",
+         OneEntry("json",
+                  [] {
+                      std::string s;
+                      for (int i = 0; i < 100000; ++i)
+                          s += R"({"a": )";
+                      return s + "1" + std::string(100000, '}');
+                  }()),
+         true},
+        {"the whole file nested 100,000 levels", Nested(100000), true},
+        {"one level past the limit", OneEntry("json", Nested(fits + 1)), true},
+        {"at the limit", OneEntry("json", Nested(fits)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataDir());
+        std::filesystem::create_directories(dataDir());
+        std::ofstream(file) << c.content;
+        log().Clear();
+        engine::KvFile kv(file);
+        if (!c.refused) {
+            EXPECT_TRUE(kv.movedAside().empty());
+            EXPECT_EQ(kv.Load("k", engine::Json()), NestedJson(fits));
+            EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+            continue;
+        }
+        EXPECT_TRUE(kv.Keys().empty());
+        ASSERT_FALSE(kv.movedAside().empty());
+        EXPECT_EQ(engine::ReadTextFile(kv.movedAside()).value(), c.content);
+        EXPECT_EQ(log().Count(engine::LogType::Error, "cannot be read (it is nested deeper than"), 1);
+        // The game starts from the defaults and saves again.
+        kv.Save("a", 1);
+        ASSERT_TRUE(kv.WriteAll());
+        EXPECT_EQ(engine::KvFile(file).Load("a", 0), 1);
+    }
+}
+
+TEST_F(KvFileTest, AValueTooDeepForTheFileIsNotStored) {
+    const int fits = engine::KvFile::kMaxDepth - 3;
+    engine::KvFile kv(file);
+    kv.Save("deep", NestedJson(fits));
+    kv.Save("deeper", 5);
+    kv.Save("deeper", NestedJson(fits + 1));
+    kv.Save("deepest", NestedJson(100000));
+    EXPECT_EQ(log().Count(engine::LogType::Error, "is not stored"), 2);
+    EXPECT_EQ(kv.Load("deeper", 0), 5);  // the refused value left the key as it was
+    EXPECT_FALSE(kv.HasKey("deepest"));
+    ASSERT_TRUE(kv.WriteAll());
+    engine::KvFile back(file);
+    EXPECT_TRUE(back.movedAside().empty());
+    EXPECT_EQ(back.Load("deep", engine::Json()), NestedJson(fits));
+}
+
+TEST_F(KvFileTest, ANumberOutsideItsTypesRangeReadsAsTheDefault) {
+    using Check = std::function<bool(const engine::KvFile&)>;
+    struct Case {
+        const char* what;
+        std::string type;
+        const char* value;
+        Check readsAsExpected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"int one past the largest", "int", "2147483648", [](auto& kv) { return kv.Load("k", 7) == 7; },
+         true},
+        {"int one below the smallest", "int", "-2147483649", [](auto& kv) { return kv.Load("k", 7) == 7; },
+         true},
+        {"int at the largest", "int", "2147483647",
+         [](auto& kv) { return kv.Load("k", 7) == std::numeric_limits<int>::max(); }, false},
+        {"int at the smallest", "int", "-2147483648",
+         [](auto& kv) { return kv.Load("k", 7) == std::numeric_limits<int>::min(); }, false},
+        {"a huge double as int", "int", "1e300", [](auto& kv) { return kv.Load("k", 7) == 7; }, true},
+        {"a fraction as int is cut", "int", "3.75", [](auto& kv) { return kv.Load("k", 7) == 3; }, false},
+        {"long past the largest", "long", "9223372036854775808",
+         [](auto& kv) { return kv.Load("k", int64_t{7}) == 7; }, true},
+        {"long at the smallest", "long", "-9223372036854775808",
+         [](auto& kv) { return kv.Load("k", int64_t{7}) == std::numeric_limits<int64_t>::min(); }, false},
+        {"float past its range", "float", "1e300", [](auto& kv) { return kv.Load("k", 0.5f) == 0.5f; }, true},
+        {"double keeps a huge value", "double", "1e300", [](auto& kv) { return kv.Load("k", 0.5) == 1e300; },
+         false},
+        {"an enumeration past its type", engine::KvFile::TypeTag<Mood>(), "4294967296",
+         [](auto& kv) { return kv.Load("k", Mood::Calm) == Mood::Calm; }, true},
+        {"one item of a list", "list of int", "[1, 2147483648]",
+         [](auto& kv) { return kv.Load("k", std::vector<int>{9}) == std::vector<int>{9}; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::trunc) << OneEntry(c.type, c.value);
+        log().Clear();
+        engine::KvFile kv(file);
+        ASSERT_TRUE(kv.movedAside().empty());
+        EXPECT_TRUE(c.readsAsExpected(kv));
+        EXPECT_TRUE(c.readsAsExpected(kv));
+        EXPECT_EQ(log().Count(engine::LogType::Error, "\"k\""), c.logged ? 1 : 0);  // once per key
     }
 }
 
