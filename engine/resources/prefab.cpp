@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -115,6 +116,19 @@ TemplateNode TemplateNode::Parse(const nlohmann::json& j, const std::string& sou
             node.children.push_back(Parse(child, source));
     }
     return node;
+}
+
+std::unique_ptr<Prefab> ParsePrefab(std::string_view text, const std::string& source) {
+    std::string reason;
+    auto j = ParseJsonWithin(text, kMaxJsonDepth, &reason);
+    if (j.is_discarded() || !j.is_object()) {
+        Debug::LogError(fmt::format("Template '{}' cannot be read: {}", source,
+                                    j.is_discarded() ? reason : std::string("it is not a JSON object")));
+        return nullptr;
+    }
+    auto prefab = std::make_unique<Prefab>();
+    prefab->SetRoot(TemplateNode::Parse(j, source));
+    return prefab;
 }
 
 nlohmann::json TemplateNode::ToJson() const {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,10 @@ public:
 private:
     TemplateNode root_;
 };
+
+// A template from its text (what the loader reads from <path>.json). Null, with an error naming the source,
+// when the text is not a JSON object or nests deeper than kMaxJsonDepth (engine/core/json_depth.h).
+std::unique_ptr<Prefab> ParsePrefab(std::string_view text, const std::string& source);
 
 // Kinds of transform a template can name ({"kind": "RectTransform"}); the factory swaps the object's
 // transform.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "engine/core/json_depth.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -37,14 +38,7 @@ std::unique_ptr<Asset> LoadPrefab(Resources& r, std::string_view path) {
     if (!file) return nullptr;
     auto text = ReadTextFile(*file);
     if (!text) return nullptr;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Debug::LogError(fmt::format("Template '{}' is not a JSON object ({})", path, file->string()));
-        return nullptr;
-    }
-    auto prefab = std::make_unique<Prefab>();
-    prefab->SetRoot(TemplateNode::Parse(j, std::string(path)));
-    return prefab;
+    return ParsePrefab(*text, std::string(path));
 }
 
 // A data asset: {"type": "<registered asset type>", "fields": {...}}.
@@ -53,8 +47,13 @@ std::unique_ptr<Asset> LoadDataAsset(Resources& r, const std::type_info& kind, s
     if (!file) return nullptr;
     auto text = ReadTextFile(*file);
     if (!text) return nullptr;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+    std::string reason;
+    auto j = ParseJsonWithin(*text, kMaxJsonDepth, &reason);
+    if (j.is_discarded()) {
+        Debug::LogError(fmt::format("Data asset '{}' cannot be read: {}", path, reason));
+        return nullptr;
+    }
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         Debug::LogError(fmt::format("Data asset '{}' needs {{\"type\": ..., \"fields\": ...}}", path));
         return nullptr;
     }

@@ -234,6 +234,53 @@ TEST_F(ResourcesTest, DataAssetsReferringToEachOtherLoadAndACycleIsNamed) {
               engine::Resources::Load<LinkAsset>("Links/Right")->links.at(0).get());
 }
 
+TEST_F(ResourcesTest, ATemplateNestedTooDeepIsRefusedWithAClearError) {
+    // Objects nested `levels` deep; the innermost carries a label whose text is `field`.
+    auto chain = [](int levels, const std::string& field) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += R"({"name": "n", "children": [)";
+        text +=
+            R"({"name": "leaf", "components": [{"type": "Tests.Label", "fields": {"text": )" + field + "}}]}";
+        for (int i = 0; i < levels; ++i)
+            text += "]}";
+        return text;
+    };
+    const std::string deepValue = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* what;
+        std::string text;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"objects nested 100,000 deep", chain(100000, R"("a")"), false},
+        {"a field value nested 100,000 deep", chain(0, deepValue), false},
+        {"objects nested 50 deep", chain(50, R"("a")"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        auto prefab = engine::ParsePrefab(c.text, "Templates/Deep");
+        if (!c.builds) {
+            EXPECT_EQ(prefab, nullptr);
+            EXPECT_TRUE(log().Contains(LogType::Error,
+                                       "Template 'Templates/Deep' cannot be read: it is nested "
+                                       "deeper than"));
+            continue;
+        }
+        ASSERT_NE(prefab, nullptr);
+        GameObject* go = engine::Instantiate(*prefab);
+        ASSERT_NE(go, nullptr);
+        std::string path = "n";
+        for (int i = 1; i < 50; ++i)
+            path += "/n";
+        engine::Transform* leaf = go->transform()->Find(path.substr(2) + "/leaf");
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->gameObject()->GetComponent<Label>()->text, "a");
+        EXPECT_EQ(log().Count(LogType::Error), 0);
+    }
+}
+
 TEST_F(ResourcesTest, MissingResourcesAnswerNullAndUnsafePathsAreRefused) {
     EXPECT_EQ(engine::Resources::Load<engine::Prefab>("Templates/Nothing"), nullptr);
     EXPECT_EQ(engine::Resources::Load<engine::TextAsset>("Nothing/Here"), nullptr);
