@@ -1,0 +1,60 @@
+// Feeds arbitrary text to template instancing, as a template or scene file is read: parsed, built under
+// the scene, its objects stepped through one frame and destroyed. Every outcome is a tree of objects or an
+// error on the log naming the template: no crash, no hang.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/resources/prefab.h"
+
+namespace {
+
+const std::filesystem::path& DataFolder() {
+    static const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("template_fuzz-" + std::to_string(getpid()));
+    return data;
+}
+
+engine::Runtime& TheRuntime() {
+    static std::unique_ptr<engine::Runtime> runtime = [] {
+        const auto& data = DataFolder();
+        std::filesystem::create_directories(data);
+        // Registered before the runtime is made, so it runs after the runtime is gone.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(DataFolder(), ec);
+        });
+        engine::RuntimeOptions options;
+        options.dataDir = data;
+        options.overlay = FUZZ_TEST_ASSETS_DIR;
+        options.seed = 1;
+        return std::make_unique<engine::Runtime>(options);
+    }();
+    return *runtime;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::LogStream::SetEcho(false);
+    TheRuntime();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Runtime& runtime = TheRuntime();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto prefab = engine::ParsePrefab(text, "Fuzz/Template")) {
+        if (engine::GameObject* root = engine::Instantiate(*prefab)) engine::Object::Destroy(root);
+    }
+    runtime.Step(1.0 / 60.0);
+    return 0;
+}
