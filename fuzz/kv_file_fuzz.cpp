@@ -1,11 +1,8 @@
 // Feeds arbitrary bytes to the save file's loader as the file's content. Every outcome is a cache of
 // entries, or the file moved aside with its bytes unchanged and an empty cache: no crash, no file written
 // over. What the loader kept reads as any type, writes back, and reads again whole.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,26 +11,16 @@
 #include "engine/core/log.h"
 #include "engine/core/files.h"
 #include "engine/save/kv_file.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-// Saves sync to the disk: a folder in memory keeps the run fast where there is one. The path is never
-// freed, so the removal at exit can still read it.
+// Saves sync to the disk: a folder in memory keeps the run fast where there is one.
 const std::filesystem::path& Folder() {
-    static const auto* folder = [] {
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                         ? "/dev/shm"
-                                         : std::filesystem::temp_directory_path();
-        auto* dir = new std::filesystem::path(base / ("kv_file_fuzz-" + std::to_string(getpid())));
-        std::filesystem::create_directories(*dir);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Folder(), ec);
-        });
-        return dir;
-    }();
-    return *folder;
+    std::error_code ec;
+    return fuzz_support::ScratchFolder("kv_file_fuzz", std::filesystem::is_directory("/dev/shm", ec)
+                                                           ? "/dev/shm"
+                                                           : std::filesystem::temp_directory_path());
 }
 
 void Empty(const std::filesystem::path& folder) {

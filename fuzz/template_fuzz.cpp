@@ -1,11 +1,8 @@
 // Feeds arbitrary text to template instancing, as a template or scene file is read: parsed, built under
 // the scene, its objects stepped through one frame and destroyed. Every outcome is a tree of objects or an
 // error on the log naming the template: no crash, no hang.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,24 +11,15 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/resources/prefab.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
-const std::filesystem::path& DataFolder() {
-    static const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("template_fuzz-" + std::to_string(getpid()));
-    return data;
-}
-
 engine::Runtime& TheRuntime() {
     static std::unique_ptr<engine::Runtime> runtime = [] {
-        const auto& data = DataFolder();
-        std::filesystem::create_directories(data);
-        // Registered before the runtime is made, so it runs after the runtime is gone.
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(DataFolder(), ec);
-        });
+        // Made before the runtime, so it is removed after the runtime is gone.
+        const auto& data =
+            fuzz_support::ScratchFolder("template_fuzz", std::filesystem::temp_directory_path());
         engine::RuntimeOptions options;
         options.dataDir = data;
         options.overlay = FUZZ_TEST_ASSETS_DIR;
