@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -38,18 +39,15 @@ std::string GroupThousands(std::string_view integerDigits) {
     return out;
 }
 
-// |v| with `decimals` places, the exact binary value rounded half away from zero.
-std::pair<std::string, std::string> FixedParts(double v, int decimals) {
-    // glibc prints the exact decimal expansion; the extra places decide the rounding.
-    const int extra = 30;
-    std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals + extra, v)) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals + extra, v);
-    std::string s(buf.data());
-    size_t dot = s.find('.');
-    std::string ip = s.substr(0, dot);
-    std::string fp = s.substr(dot + 1);
-    bool up = fp[static_cast<size_t>(decimals)] >= '5';
-    fp.resize(static_cast<size_t>(decimals));
+// `ip`.`fp` (decimal digits) cut to `decimals` places, halves rounded away from zero.
+std::pair<std::string, std::string> RoundFixed(std::string ip, std::string fp, int decimals) {
+    const auto places = static_cast<size_t>(decimals);
+    if (fp.size() <= places) {
+        fp.append(places - fp.size(), '0');
+        return {ip, fp};
+    }
+    bool up = fp[places] >= '5';
+    fp.resize(places);
     if (up) {
         std::string all = ip + fp;
         int i = static_cast<int>(all.size()) - 1;
@@ -68,11 +66,48 @@ std::pair<std::string, std::string> FixedParts(double v, int decimals) {
     return {ip, fp};
 }
 
+std::pair<std::string, std::string> SplitAtDot(std::string_view s) {
+    size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return {std::string(s), {}};
+    return {std::string(s.substr(0, dot)), std::string(s.substr(dot + 1))};
+}
+
+// |v| with `decimals` places: a double by its exact binary value.
+std::pair<std::string, std::string> FixedParts(double v, int decimals) {
+    // glibc prints the exact decimal expansion; the extra places decide the rounding.
+    const int extra = 30;
+    std::vector<char> buf(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals + extra, v)) + 1);
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals + extra, v);
+    auto [ip, fp] = SplitAtDot(buf.data());
+    return RoundFixed(std::move(ip), std::move(fp), decimals);
+}
+
+std::pair<std::string, int> Significant(float v, int precision);
+
+// A float by its shortest round-trip digits, so 1.005f (1.00499999523...) rounds as 1.005 and FLT_MAX
+// reads 340282350000000000000000000000000000000.
+std::pair<std::string, std::string> FixedParts(float v, int decimals) {
+    if (v == 0) return RoundFixed("0", "", decimals);
+    auto [digits, exponent] = Significant(v, -1);
+    std::string ip, fp;
+    if (exponent < 0) {
+        ip = "0";
+        fp = std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
+        ip = digits + std::string(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        ip = digits.substr(0, static_cast<size_t>(exponent) + 1);
+        fp = digits.substr(static_cast<size_t>(exponent) + 1);
+    }
+    return RoundFixed(std::move(ip), std::move(fp), decimals);
+}
+
 bool AllZero(std::string_view s) {
     return s.find_first_not_of("0.,") == std::string_view::npos;
 }
 
-std::string FixedText(double v, int decimals, bool group) {
+template <class F>
+std::string FixedText(F v, int decimals, bool group) {
     auto [ip, fp] = FixedParts(std::fabs(v), decimals);
     std::string out = group ? GroupThousands(ip) : ip;
     if (decimals > 0) out += "." + fp;
@@ -85,16 +120,12 @@ std::string ExponentText(std::string mantissa, int exponent) {
     return fmt::format("{}E{}{:02d}", mantissa, exponent < 0 ? '-' : '+', std::abs(exponent));
 }
 
-// Significant digits and decimal exponent of |v| (v finite, not zero): "12345", 3 for 1234.5.
-std::pair<std::string, int> Significant(double v, int precision) {
-    char buf[64];
-    std::to_chars_result r =
-        precision < 0 ? std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific)
-                      : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
-                                      precision - 1);
-    std::string s(buf, r.ptr);
+// Digits and decimal exponent of to_chars' scientific form: "1.2345e+03" gives "12345" and 3; trailing
+// zeros are dropped.
+std::pair<std::string, int> SplitScientific(std::string_view s) {
     size_t e = s.find('e');
-    int exponent = std::atoi(s.c_str() + e + 1);
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
     std::string digits;
     for (size_t i = 0; i < e; ++i) {
         if (s[i] != '.') digits.push_back(s[i]);
@@ -104,12 +135,36 @@ std::pair<std::string, int> Significant(double v, int precision) {
     return {digits, exponent};
 }
 
-std::string GeneralDouble(double v, int precision) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-    if (v == 0) return "0";
-    auto [digits, exponent] = Significant(v, precision == 0 ? -1 : precision);
-    const int limit = precision > 0 ? precision : 15;
+// Significant digits and decimal exponent of |v| (v finite, not zero): "12345", 3 for 1234.5. A double's
+// exact value is rounded to `precision` digits (-1: the shortest round-trip digits).
+std::pair<std::string, int> Significant(double v, int precision) {
+    char buf[64];
+    std::to_chars_result r =
+        precision < 0 ? std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific)
+                      : std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                                      precision - 1);
+    return SplitScientific(std::string_view(buf, r.ptr));
+}
+
+// A float's shortest round-trip digits, cut to `precision` digits (halves away from zero) when above 0.
+std::pair<std::string, int> Significant(float v, int precision) {
+    char buf[64];
+    std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    auto [digits, exponent] = SplitScientific(std::string_view(buf, r.ptr));
+    const auto keep = static_cast<size_t>(precision);
+    if (precision > 0 && digits.size() > keep) {
+        auto [ip, fp] = RoundFixed(digits.substr(0, 1), digits.substr(1), precision - 1);
+        if (ip.size() > 1) ++exponent;  // 9.99 to 10.0
+        digits = (ip + fp).substr(0, keep);
+        while (digits.size() > 1 && digits.back() == '0')
+            digits.pop_back();
+    }
+    return {digits, exponent};
+}
+
+// The general form from significant digits: plain up to `limit` integer digits and down to 1E-04.
+std::string GeneralText(bool negative, const std::string& digits, int exponent, int limit) {
     std::string out;
     if (exponent >= limit || exponent < -4) {
         std::string mantissa = digits.substr(0, 1);
@@ -123,7 +178,29 @@ std::string GeneralDouble(double v, int precision) {
         out = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
               digits.substr(static_cast<size_t>(exponent + 1));
     }
-    return v < 0 ? "-" + out : out;
+    return negative ? "-" + out : out;
+}
+
+template <class F>
+std::optional<std::string> SpecialText(F v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+    if (v == 0) return "0";
+    return std::nullopt;
+}
+
+std::string GeneralDouble(double v, int precision) {
+    if (auto special = SpecialText(v)) return *special;
+    auto [digits, exponent] = Significant(v, precision == 0 ? -1 : precision);
+    return GeneralText(v<0, digits, exponent, precision> 0 ? precision : 15);
+}
+
+std::string GeneralFloat(float v, int precision) {
+    if (auto special = SpecialText(v)) return *special;
+    auto [digits, exponent] = Significant(v, precision);
+    // Whole numbers up to the float's 7 digits are written out, and longer ones when every digit counts.
+    const int limit = precision > 0 ? precision : std::max(7, static_cast<int>(digits.size()));
+    return GeneralText(v < 0, digits, exponent, limit);
 }
 
 std::string HexText(uint64_t v, bool upper, int digits) {
@@ -149,21 +226,23 @@ std::optional<std::string> TextArg::Format(std::string_view format) const {
     if (!precision) return std::nullopt;
     const int p = *precision;
 
-    if (const auto* d = std::get_if<double>(&value_)) {
+    auto floating = [&](auto v, auto general) -> std::optional<std::string> {
         switch (letter) {
             case 'F':
             case 'f':
-                return FixedText(*d, p < 0 ? 2 : p, false);
+                return FixedText(v, p < 0 ? 2 : p, false);
             case 'N':
             case 'n':
-                return FixedText(*d, p < 0 ? 2 : p, true);
+                return FixedText(v, p < 0 ? 2 : p, true);
             case 'G':
             case 'g':
-                return GeneralDouble(*d, p < 0 ? 0 : p);
+                return general(v, p < 0 ? 0 : p);
             default:
                 return std::nullopt;  // D and X take integers only
         }
-    }
+    };
+    if (const auto* d = std::get_if<double>(&value_)) return floating(*d, GeneralDouble);
+    if (const auto* f = std::get_if<float>(&value_)) return floating(*f, GeneralFloat);
 
     // Integers: the magnitude apart from the sign, so the most negative value works too.
     int64_t sign = 1;

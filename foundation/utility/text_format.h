@@ -7,9 +7,11 @@
 // Formats (letter case free except for X / x): D[n] integers with at least n digits; F[n] fixed and N[n]
 // grouped by thousands, n decimals (default 2), halves rounded away from zero; X[n] / x[n] hexadecimal
 // (integers); G[n] or none: integers in decimal, doubles in their shortest round-trip form (or n
-// significant digits), in exponent form from 1E+15 and below 1E-04. Strings take no format; bools read
-// "True" / "False". A malformed item, a missing argument or a format that does not fit its argument is left
-// in the text as written and reported on the error log: a text from data never stops the game.
+// significant digits), in exponent form from 1E+15 and below 1E-04. A float argument is the decimal of its
+// own shortest round-trip form (0.3f is 0.3, 1.005f is 1.005, so F2 gives "1.01"), in exponent form from
+// 1E+07 unless all its digits are needed. Strings take no format; bools read "True" / "False". A malformed
+// item, a missing argument or a format that does not fit its argument is left in the text as written and
+// reported on the error log: a text from data never stops the game.
 #pragma once
 
 #include <concepts>
@@ -29,17 +31,18 @@ public:
     template <std::unsigned_integral T>
     requires(!std::same_as<T, bool>) TextArg(T v) : value_(static_cast<uint64_t>(v)) {}  // NOLINT
     template <std::floating_point T>
-    TextArg(T v) : value_(static_cast<double>(v)) {}                // NOLINT
-    TextArg(bool v) : value_(v) {}                                  // NOLINT
-    TextArg(const char* v) : value_(std::string_view(v)) {}         // NOLINT
-    TextArg(std::string_view v) : value_(v) {}                      // NOLINT
-    TextArg(const std::string& v) : value_(std::string_view(v)) {}  // NOLINT
+    requires(!std::same_as<T, float>) TextArg(T v) : value_(static_cast<double>(v)) {}  // NOLINT
+    TextArg(float v) : value_(v) {}                                                     // NOLINT
+    TextArg(bool v) : value_(v) {}                                                      // NOLINT
+    TextArg(const char* v) : value_(std::string_view(v)) {}                             // NOLINT
+    TextArg(std::string_view v) : value_(v) {}                                          // NOLINT
+    TextArg(const std::string& v) : value_(std::string_view(v)) {}                      // NOLINT
 
     // The item's text for a format ("" for none); nothing when the format does not fit the value.
     std::optional<std::string> Format(std::string_view format) const;
 
 private:
-    std::variant<int64_t, uint64_t, double, bool, std::string_view> value_;
+    std::variant<int64_t, uint64_t, double, float, bool, std::string_view> value_;
 };
 
 // Fills the items of `format` with `args`. On a fault, `error` (when given) gets the first fault's reason

@@ -75,6 +75,55 @@ TEST(TextFormatTest, ItemsAndFormats) {
         EXPECT_EQ(c.got, c.expected);
 }
 
+// A float is formatted as the decimal it reads as (its shortest round-trip form), never as the double it
+// widens to: the panels' "F2" money and rates, "F1", grouped amounts and the plain "{0}" of save texts.
+TEST(TextFormatTest, FloatsAreTheirOwnShortestDecimal) {
+    struct Case {
+        std::string got;
+        const char* expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {FormatText("{0}", 0.3f), "0.3"},
+        {FormatText("{0}#{1}#", 3, 12.7f), "3#12.7#"},
+        {FormatText("{0}", -2.5f), "-2.5"},
+        {FormatText("{0}", 1e-5f), "1E-05"},
+        {FormatText("{0}", 0.0001f), "0.0001"},
+        // whole numbers: written out up to 7 digits, and beyond when every digit is needed
+        {FormatText("{0}", 1234567.0f), "1234567"},
+        {FormatText("{0}", 1e7f), "1E+07"},
+        {FormatText("{0}", 16777216.0f), "16777216"},
+        {FormatText("{0}", 123456789.0f), "1.2345679E+08"},
+        {FormatText("{0}", std::numeric_limits<float>::max()), "3.4028235E+38"},
+        {FormatText("{0}", std::numeric_limits<float>::denorm_min()), "1E-45"},
+        {FormatText("{0} {1} {2}", std::numeric_limits<float>::quiet_NaN(), inf, -inf),
+         "NaN Infinity -Infinity"},
+        // F and N round the float's decimal half away from zero (its exact binary value is just below)
+        {FormatText("{0:F2}", 1.005f), "1.01"},
+        {FormatText("{0:F2}", 1.005), "1.00"},  // a double keeps its exact value
+        {FormatText("{0:f2}/秒", 2.675f), "2.68/秒"},
+        {FormatText("${0:F2}", 0.3f), "$0.30"},
+        {FormatText("{0:F1}", 0.45f), "0.5"},
+        {FormatText("{0:F0}", 2.5f), "3"},
+        {FormatText("{0:F2}", -0.001f), "0.00"},
+        {FormatText("{0:F1}", 9.96f), "10.0"},
+        {FormatText("{0:N2}", 1234.565f), "1,234.57"},
+        {FormatText("{0:N0}", 1234567.5f), "1,234,568"},
+        {FormatText("{0:F0}", std::numeric_limits<float>::max()), "340282350000000000000000000000000000000"},
+        {FormatText("{0:F2}", std::numeric_limits<float>::denorm_min()), "0.00"},
+        // G with digits rounds the same decimal
+        {FormatText("{0:G3}", 1234.5678f), "1.23E+03"},
+        {FormatText("{0:G2}", 0.995f), "1"},
+        {FormatText("{0:G3}", 12.345f), "12.3"},
+        {FormatText("{0:G9}", 0.3f), "0.3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+    std::string error;
+    EXPECT_EQ(FormatTextArgs("{0:D2}", {1.5f}, &error), "{0:D2}") << "D takes integers only";
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(TextFormatTest, GeneralFormOfDoubles) {
     EXPECT_EQ(FormatGeneral(1234), "1234");
     EXPECT_EQ(FormatGeneral(-0.5), "-0.5");
