@@ -48,105 +48,211 @@ T LoadValue(const uint8_t* p) {
 }
 
 template <class T>
-void AppendValue(std::vector<uint8_t>& out, T value) {
-    uint8_t b[sizeof(T)];
+void StoreValue(uint8_t* p, T value) {
     if constexpr (std::is_same_v<T, float>) {
-        StoreLE(b, std::bit_cast<uint32_t>(value));
+        StoreLE(p, std::bit_cast<uint32_t>(value));
     } else if constexpr (std::is_same_v<T, double>) {
-        StoreLE(b, std::bit_cast<uint64_t>(value));
+        StoreLE(p, std::bit_cast<uint64_t>(value));
     } else {
-        StoreLE(b, value);
+        StoreLE(p, value);
     }
-    out.insert(out.end(), b, b + sizeof(T));
 }
 
-// ---- table format: a checked view of the bytes from a caller-held position ----
+// ---- where the readers take their bytes ----
+// Both formats share one set of readers over a source. A source reads ahead of the caller's position and
+// moves it only in Commit, once the whole value was read, so a failed read leaves the position as it was.
 
 [[noreturn]] void TableOutOfRange(int index, uint64_t need, size_t size) {
     throw OutOfRangeError("table read of " + std::to_string(need) + " bytes at " + std::to_string(index) +
                           " passes the end (" + std::to_string(size) + " bytes)");
 }
 
-// The bytes left after `index`, or an error when the index itself is outside the data.
-size_t Left(Util::Bytes bytes, int index) {
-    if (index < 0 || static_cast<size_t>(index) > bytes.size()) TableOutOfRange(index, 0, bytes.size());
-    return bytes.size() - static_cast<size_t>(index);
-}
+// Table format: bytes and a position the caller owns. Any non-zero byte is true.
+class TableSource {
+public:
+    TableSource(Util::Bytes bytes, int& index) : bytes_(bytes), index_(index), at_(index) {
+        if (index < 0 || static_cast<size_t>(index) > bytes.size()) TableOutOfRange(index, 0, bytes.size());
+    }
+    static constexpr bool kAnyNonZeroIsTrue = true;
+    size_t remaining() const { return bytes_.size() - static_cast<size_t>(at_); }
+    const uint8_t* Take(size_t n) {
+        if (n > remaining()) TableOutOfRange(at_, n, bytes_.size());
+        const uint8_t* p = bytes_.data() + at_;
+        at_ += static_cast<int>(n);
+        return p;
+    }
+    template <class T>
+    T Commit(T value) {
+        index_ = at_;
+        return value;
+    }
 
-void NeedU(Util::Bytes bytes, int index, uint64_t need) {
-    if (need > Left(bytes, index)) TableOutOfRange(index, need, bytes.size());
-}
+private:
+    Util::Bytes bytes_;
+    int& index_;
+    int at_;
+};
 
-template <class T>
-T ReadU(Util::Bytes bytes, int& index) {
-    NeedU(bytes, index, sizeof(T));
-    T v = LoadValue<T>(bytes.data() + index);
-    index += static_cast<int>(sizeof(T));
-    return v;
-}
+// Stream format: a sequential reader. Only the byte 1 is true.
+class StreamSource {
+public:
+    explicit StreamSource(StreamReader& reader) : reader_(reader), probe_(reader) {}
+    static constexpr bool kAnyNonZeroIsTrue = false;
+    size_t remaining() const { return probe_.remaining(); }
+    const uint8_t* Take(size_t n) { return probe_.Take(n); }
+    template <class T>
+    T Commit(T value) {
+        reader_ = probe_;
+        return value;
+    }
 
-// An element count at `at`, checked so that count elements of at least `width` bytes fit after it.
-int32_t CountU(Util::Bytes bytes, int at, uint64_t width) {
-    NeedU(bytes, at, 4);
-    int32_t n = LoadLE<int32_t>(bytes.data() + at);
-    if (n < 0) throw OutOfRangeError("negative count " + std::to_string(n) + " at " + std::to_string(at));
-    NeedU(bytes, at, 4 + static_cast<uint64_t>(n) * width);
-    return n;
-}
+private:
+    StreamReader& reader_;
+    StreamReader probe_;
+};
 
-template <class T>
-std::vector<T> ReadArrayU(Util::Bytes bytes, int& index) {
-    int32_t n = CountU(bytes, index, sizeof(T));
-    std::vector<T> out(static_cast<size_t>(n));
-    const uint8_t* p = bytes.data() + index + 4;
-    for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(i)] = LoadValue<T>(p + static_cast<size_t>(i) * sizeof(T));
-    index += 4 + n * static_cast<int>(sizeof(T));
-    return out;
-}
-
-template <class T>
-void WriteArrayU(std::vector<uint8_t>& out, std::span<const T> values) {
-    AppendValue(out, static_cast<int32_t>(values.size()));
-    for (T v : values)
-        AppendValue(out, v);
-}
-
-// ---- stream format ----
-
-template <class T>
-T ReadS(StreamReader& s) {
+template <class T, class S>
+T Value(S& s) {
     return LoadValue<T>(s.Take(sizeof(T)));
 }
 
-template <class T>
-void WriteS(StreamWriter& s, T value) {
-    uint8_t b[sizeof(T)];
-    if constexpr (std::is_same_v<T, float>) {
-        StoreLE(b, std::bit_cast<uint32_t>(value));
-    } else if constexpr (std::is_same_v<T, double>) {
-        StoreLE(b, std::bit_cast<uint64_t>(value));
-    } else {
-        StoreLE(b, value);
-    }
-    s.Write(b, sizeof(T));
+template <class S>
+bool Truth(S& s) {
+    uint8_t b = Value<uint8_t>(s);
+    return S::kAnyNonZeroIsTrue ? b != 0 : b == 1;
 }
 
-template <class T>
-std::vector<T> ReadArrayS(StreamReader& s) {
-    int32_t n = Util::ReadCount(s, sizeof(T));
+// An element count, checked so that that many elements of at least `minElementBytes` fit after it.
+template <class S>
+int32_t Count(S& s, size_t minElementBytes) {
+    int32_t n = Value<int32_t>(s);
+    if (n < 0) throw OutOfRangeError("negative count " + std::to_string(n));
+    if (static_cast<uint64_t>(n) * minElementBytes > s.remaining()) {
+        throw OutOfRangeError("count " + std::to_string(n) + " passes the end (" +
+                              std::to_string(s.remaining()) + " bytes left)");
+    }
+    return n;
+}
+
+template <class T, class S>
+std::vector<T> Array(S& s) {
+    int32_t n = Count(s, sizeof(T));
     const uint8_t* p = s.Take(static_cast<size_t>(n) * sizeof(T));
     std::vector<T> out(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(i)] = LoadValue<T>(p + static_cast<size_t>(i) * sizeof(T));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = LoadValue<T>(p + i * sizeof(T));
     return out;
 }
 
-template <class T>
-void WriteArrayS(StreamWriter& s, std::span<const T> values) {
-    WriteS(s, static_cast<int32_t>(values.size()));
+template <class S>
+std::vector<bool> Bools(S& s) {
+    int32_t n = Count(s, 1);
+    const uint8_t* p = s.Take(static_cast<size_t>(n));
+    std::vector<bool> out(static_cast<size_t>(n));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = S::kAnyNonZeroIsTrue ? p[i] != 0 : p[i] == 1;
+    return out;
+}
+
+template <class S>
+std::string String(S& s) {
+    int32_t n = Count(s, 1);
+    const char* p = reinterpret_cast<const char*>(s.Take(static_cast<size_t>(n)));
+    return std::string(p, static_cast<size_t>(n));
+}
+
+template <class S>
+std::vector<std::string> Strings(S& s) {
+    // Every string needs at least its 4-byte count, which bounds the element count before any allocation.
+    int32_t n = Count(s, 4);
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        out.push_back(String(s));
+    return out;
+}
+
+template <class S>
+engine::Vector2 Vector2(S& s) {
+    const uint8_t* p = s.Take(8);
+    return {LoadValue<float>(p), LoadValue<float>(p + 4)};
+}
+
+template <class S>
+engine::Vector3 Vector3(S& s) {
+    const uint8_t* p = s.Take(12);
+    return {LoadValue<float>(p), LoadValue<float>(p + 4), LoadValue<float>(p + 8)};
+}
+
+// ---- where the writers put their bytes ----
+// Table format: appended to a byte list, strings as they are.
+struct ListSink {
+    Util::ByteList& out;
+    void Write(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+    static std::string_view Text(std::string_view value) { return value; }
+};
+
+// Stream format: backslash + "n" becomes a newline and "%1" a comma before a string is written.
+struct StreamSink {
+    StreamWriter& out;
+    void Write(const uint8_t* p, size_t n) { out.Write(p, n); }
+    static std::string Text(std::string_view value) {
+        if (value.empty()) return {};
+        return detail::ReplaceAll(detail::ReplaceAll(std::string(value), "\\n", "\n"), "%1", ",");
+    }
+};
+
+template <class T, class S>
+void PutValue(S& s, T value) {
+    uint8_t b[sizeof(T)];
+    StoreValue(b, value);
+    s.Write(b, sizeof(T));
+}
+
+template <class S>
+void PutBool(S& s, bool value) {
+    PutValue<uint8_t>(s, value ? 1 : 0);
+}
+
+template <class T, class S>
+void PutArray(S& s, std::span<const T> values) {
+    PutValue(s, static_cast<int32_t>(values.size()));
     for (T v : values)
-        WriteS(s, v);
+        PutValue(s, v);
+}
+
+template <class S>
+void PutBools(S& s, const std::vector<bool>& values) {
+    PutValue(s, static_cast<int32_t>(values.size()));
+    for (bool v : values)
+        PutBool(s, v);
+}
+
+template <class S>
+void PutString(S& s, std::string_view value) {
+    const auto text = S::Text(value);
+    PutValue(s, static_cast<int32_t>(text.size()));
+    s.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+template <class S>
+void PutStrings(S& s, std::span<const std::string> values) {
+    PutValue(s, static_cast<int32_t>(values.size()));
+    for (const auto& v : values)
+        PutString(s, v);
+}
+
+template <class S>
+void PutVector2(S& s, engine::Vector2 value) {
+    PutValue(s, value.x);
+    PutValue(s, value.y);
+}
+
+template <class S>
+void PutVector3(S& s, engine::Vector3 value) {
+    PutValue(s, value.x);
+    PutValue(s, value.y);
+    PutValue(s, value.z);
 }
 
 struct Watch {
@@ -171,215 +277,186 @@ bool g_secondScene = false;
 // ---- table format ----
 
 int32_t Util::ReadIntU(Bytes bytes, int& index) {
-    return ReadU<int32_t>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Value<int32_t>(s));
 }
 int64_t Util::ReadLongU(Bytes bytes, int& index) {
-    return ReadU<int64_t>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Value<int64_t>(s));
 }
 float Util::ReadFloatU(Bytes bytes, int& index) {
-    return ReadU<float>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Value<float>(s));
 }
 double Util::ReadDoubleU(Bytes bytes, int& index) {
-    return ReadU<double>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Value<double>(s));
 }
 bool Util::ReadBoolU(Bytes bytes, int& index) {
-    return ReadU<uint8_t>(bytes, index) != 0;
+    TableSource s(bytes, index);
+    return s.Commit(Truth(s));
 }
-
 std::string Util::ReadStringU(Bytes bytes, int& index) {
-    int32_t n = CountU(bytes, index, 1);
-    const char* p = reinterpret_cast<const char*>(bytes.data()) + index + 4;
-    std::string out(p, static_cast<size_t>(n));
-    index += 4 + n;
-    return out;
+    TableSource s(bytes, index);
+    return s.Commit(String(s));
 }
-
 std::vector<int32_t> Util::ReadIntArrayU(Bytes bytes, int& index) {
-    return ReadArrayU<int32_t>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Array<int32_t>(s));
 }
 std::vector<int64_t> Util::ReadLongArrayU(Bytes bytes, int& index) {
-    return ReadArrayU<int64_t>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Array<int64_t>(s));
 }
 std::vector<float> Util::ReadFloatArrayU(Bytes bytes, int& index) {
-    return ReadArrayU<float>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Array<float>(s));
 }
 std::vector<double> Util::ReadDoubleArrayU(Bytes bytes, int& index) {
-    return ReadArrayU<double>(bytes, index);
+    TableSource s(bytes, index);
+    return s.Commit(Array<double>(s));
 }
 std::vector<bool> Util::ReadBoolArrayU(Bytes bytes, int& index) {
-    int32_t n = CountU(bytes, index, 1);
-    std::vector<bool> out(static_cast<size_t>(n));
-    const uint8_t* p = bytes.data() + index + 4;
-    for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(i)] = p[i] != 0;
-    index += 4 + n;
-    return out;
+    TableSource s(bytes, index);
+    return s.Commit(Bools(s));
 }
-
 std::vector<std::string> Util::ReadStringArrayU(Bytes bytes, int& index) {
-    // Every string needs at least its 4-byte count, which bounds the element count before any allocation.
-    int32_t n = CountU(bytes, index, 4);
-    int at = index + 4;
-    std::vector<std::string> out;
-    out.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        out.push_back(ReadStringU(bytes, at));
-    index = at;
-    return out;
+    TableSource s(bytes, index);
+    return s.Commit(Strings(s));
 }
-
 engine::Vector2 Util::ReadVector2U(Bytes bytes, int& index) {
-    NeedU(bytes, index, 8);
-    int at = index;
-    float x = ReadU<float>(bytes, at);
-    float y = ReadU<float>(bytes, at);
-    index = at;
-    return {x, y};
+    TableSource s(bytes, index);
+    return s.Commit(Vector2(s));
 }
-
 engine::Vector3 Util::ReadVector3U(Bytes bytes, int& index) {
-    NeedU(bytes, index, 12);
-    int at = index;
-    float x = ReadU<float>(bytes, at);
-    float y = ReadU<float>(bytes, at);
-    float z = ReadU<float>(bytes, at);
-    index = at;
-    return {x, y, z};
+    TableSource s(bytes, index);
+    return s.Commit(Vector3(s));
 }
 
 void Util::WriteIntU(ByteList& out, int32_t value) {
-    AppendValue(out, value);
+    ListSink s{out};
+    PutValue(s, value);
 }
 void Util::WriteLongU(ByteList& out, int64_t value) {
-    AppendValue(out, value);
+    ListSink s{out};
+    PutValue(s, value);
 }
 void Util::WriteFloatU(ByteList& out, float value) {
-    AppendValue(out, value);
+    ListSink s{out};
+    PutValue(s, value);
 }
 void Util::WriteDoubleU(ByteList& out, double value) {
-    AppendValue(out, value);
+    ListSink s{out};
+    PutValue(s, value);
 }
 void Util::WriteBoolU(ByteList& out, bool value) {
-    out.push_back(value ? 1 : 0);
+    ListSink s{out};
+    PutBool(s, value);
 }
 void Util::WriteStringU(ByteList& out, std::string_view value) {
-    AppendValue(out, static_cast<int32_t>(value.size()));
-    out.insert(out.end(), value.begin(), value.end());
+    ListSink s{out};
+    PutString(s, value);
 }
 void Util::WriteIntArrayU(ByteList& out, std::span<const int32_t> values) {
-    WriteArrayU(out, values);
+    ListSink s{out};
+    PutArray(s, values);
 }
 void Util::WriteLongArrayU(ByteList& out, std::span<const int64_t> values) {
-    WriteArrayU(out, values);
+    ListSink s{out};
+    PutArray(s, values);
 }
 void Util::WriteFloatArrayU(ByteList& out, std::span<const float> values) {
-    WriteArrayU(out, values);
+    ListSink s{out};
+    PutArray(s, values);
 }
 void Util::WriteDoubleArrayU(ByteList& out, std::span<const double> values) {
-    WriteArrayU(out, values);
+    ListSink s{out};
+    PutArray(s, values);
 }
 void Util::WriteBoolArrayU(ByteList& out, const std::vector<bool>& values) {
-    AppendValue(out, static_cast<int32_t>(values.size()));
-    for (bool v : values)
-        out.push_back(v ? 1 : 0);
+    ListSink s{out};
+    PutBools(s, values);
 }
 void Util::WriteStringArrayU(ByteList& out, std::span<const std::string> values) {
-    AppendValue(out, static_cast<int32_t>(values.size()));
-    for (const auto& v : values)
-        WriteStringU(out, v);
+    ListSink s{out};
+    PutStrings(s, values);
 }
 void Util::WriteVector2U(ByteList& out, engine::Vector2 value) {
-    AppendValue(out, value.x);
-    AppendValue(out, value.y);
+    ListSink s{out};
+    PutVector2(s, value);
 }
 void Util::WriteVector3U(ByteList& out, engine::Vector3 value) {
-    AppendValue(out, value.x);
-    AppendValue(out, value.y);
-    AppendValue(out, value.z);
+    ListSink s{out};
+    PutVector3(s, value);
 }
 
 // ---- stream format ----
 
-int32_t Util::ReadCount(StreamReader& s, size_t minElementBytes) {
-    StreamReader probe = s;
-    int32_t n = ReadS<int32_t>(probe);
-    if (n < 0) throw OutOfRangeError("negative count " + std::to_string(n));
-    if (static_cast<uint64_t>(n) * minElementBytes > probe.remaining()) {
-        throw OutOfRangeError("count " + std::to_string(n) + " passes the end of the stream (" +
-                              std::to_string(probe.remaining()) + " bytes left)");
-    }
-    s = probe;
-    return n;
+int32_t Util::ReadCount(StreamReader& reader, size_t minElementBytes) {
+    StreamSource s(reader);
+    return s.Commit(Count(s, minElementBytes));
 }
-
-int32_t Util::ReadInt(StreamReader& s) {
-    return ReadS<int32_t>(s);
+int32_t Util::ReadInt(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Value<int32_t>(s));
 }
-int64_t Util::ReadLong(StreamReader& s) {
-    return ReadS<int64_t>(s);
+int64_t Util::ReadLong(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Value<int64_t>(s));
 }
-float Util::ReadFloat(StreamReader& s) {
-    return ReadS<float>(s);
+float Util::ReadFloat(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Value<float>(s));
 }
-double Util::ReadDouble(StreamReader& s) {
-    return ReadS<double>(s);
+double Util::ReadDouble(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Value<double>(s));
 }
-bool Util::ReadBool(StreamReader& s) {
-    return ReadS<uint8_t>(s) == 1;
+bool Util::ReadBool(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Truth(s));
 }
-uint8_t Util::ReadByte(StreamReader& s) {
-    return ReadS<uint8_t>(s);
+uint8_t Util::ReadByte(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Value<uint8_t>(s));
 }
-
-std::string Util::ReadString(StreamReader& s) {
-    StreamReader probe = s;
-    int32_t n = ReadCount(probe, 1);
-    const char* p = reinterpret_cast<const char*>(probe.Take(static_cast<size_t>(n)));
-    s = probe;
-    return std::string(p, static_cast<size_t>(n));
+std::string Util::ReadString(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(String(s));
 }
-
-std::vector<int32_t> Util::ReadIntArray(StreamReader& s) {
-    return ReadArrayS<int32_t>(s);
+std::vector<int32_t> Util::ReadIntArray(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Array<int32_t>(s));
 }
-std::vector<float> Util::ReadFloatArray(StreamReader& s) {
-    return ReadArrayS<float>(s);
+std::vector<float> Util::ReadFloatArray(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Array<float>(s));
 }
-std::vector<bool> Util::ReadBoolArray(StreamReader& s) {
-    int32_t n = ReadCount(s, 1);
-    const uint8_t* p = s.Take(static_cast<size_t>(n));
-    std::vector<bool> out(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        out[static_cast<size_t>(i)] = p[i] == 1;
-    return out;
+std::vector<bool> Util::ReadBoolArray(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Bools(s));
 }
-std::vector<std::string> Util::ReadStringArray(StreamReader& s) {
-    StreamReader probe = s;
-    int32_t n = ReadCount(probe, 4);
-    std::vector<std::string> out;
-    out.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-        out.push_back(ReadString(probe));
-    s = probe;
-    return out;
+std::vector<std::string> Util::ReadStringArray(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Strings(s));
 }
-std::vector<uint8_t> Util::ReadByteArray(StreamReader& s) {
-    int32_t n = ReadCount(s, 1);
-    const uint8_t* p = s.Take(static_cast<size_t>(n));
-    return std::vector<uint8_t>(p, p + n);
+std::vector<uint8_t> Util::ReadByteArray(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Array<uint8_t>(s));
 }
-
-engine::Vector2 Util::ReadVector2(StreamReader& s) {
-    const uint8_t* p = s.Take(8);
-    return {LoadValue<float>(p), LoadValue<float>(p + 4)};
+engine::Vector2 Util::ReadVector2(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Vector2(s));
 }
-engine::Vector3 Util::ReadVector3(StreamReader& s) {
-    const uint8_t* p = s.Take(12);
-    return {LoadValue<float>(p), LoadValue<float>(p + 4), LoadValue<float>(p + 8)};
+engine::Vector3 Util::ReadVector3(StreamReader& reader) {
+    StreamSource s(reader);
+    return s.Commit(Vector3(s));
 }
-engine::Vector2Int Util::ReadVector2Int(StreamReader& s) {
-    const uint8_t* p = s.Take(8);
-    return {LoadValue<int32_t>(p), LoadValue<int32_t>(p + 4)};
+engine::Vector2Int Util::ReadVector2Int(StreamReader& reader) {
+    StreamSource s(reader);
+    auto x = Value<int32_t>(s);
+    auto y = Value<int32_t>(s);
+    return s.Commit(engine::Vector2Int{x, y});
 }
 
 const engine::TypeInfo* Util::ReadType(StreamReader& s) {
@@ -401,68 +478,75 @@ std::vector<const engine::TypeInfo*> Util::ReadTypeArray(StreamReader& s) {
     return out;
 }
 
-void Util::WriteInt(StreamWriter& s, int32_t value) {
-    WriteS(s, value);
+void Util::WriteInt(StreamWriter& writer, int32_t value) {
+    StreamSink s{writer};
+    PutValue(s, value);
 }
-void Util::WriteLong(StreamWriter& s, int64_t value) {
-    WriteS(s, value);
+void Util::WriteLong(StreamWriter& writer, int64_t value) {
+    StreamSink s{writer};
+    PutValue(s, value);
 }
-void Util::WriteFloat(StreamWriter& s, float value) {
-    WriteS(s, value);
+void Util::WriteFloat(StreamWriter& writer, float value) {
+    StreamSink s{writer};
+    PutValue(s, value);
 }
-void Util::WriteDouble(StreamWriter& s, double value) {
-    WriteS(s, value);
+void Util::WriteDouble(StreamWriter& writer, double value) {
+    StreamSink s{writer};
+    PutValue(s, value);
 }
-void Util::WriteBool(StreamWriter& s, bool value) {
-    s.WriteByte(value ? 1 : 0);
+void Util::WriteBool(StreamWriter& writer, bool value) {
+    StreamSink s{writer};
+    PutBool(s, value);
 }
-void Util::WriteByte(StreamWriter& s, uint8_t value) {
-    s.WriteByte(value);
+void Util::WriteByte(StreamWriter& writer, uint8_t value) {
+    StreamSink s{writer};
+    PutValue(s, value);
 }
-void Util::WriteString(StreamWriter& s, std::string_view value) {
-    if (value.empty()) return WriteS(s, int32_t{0});
-    std::string text = detail::ReplaceAll(detail::ReplaceAll(std::string(value), "\\n", "\n"), "%1", ",");
-    WriteS(s, static_cast<int32_t>(text.size()));
-    s.Write(text.data(), text.size());
+void Util::WriteString(StreamWriter& writer, std::string_view value) {
+    StreamSink s{writer};
+    PutString(s, value);
 }
-void Util::WriteIntArray(StreamWriter& s, std::span<const int32_t> values) {
-    WriteArrayS(s, values);
+void Util::WriteIntArray(StreamWriter& writer, std::span<const int32_t> values) {
+    StreamSink s{writer};
+    PutArray(s, values);
 }
-void Util::WriteFloatArray(StreamWriter& s, std::span<const float> values) {
-    WriteArrayS(s, values);
+void Util::WriteFloatArray(StreamWriter& writer, std::span<const float> values) {
+    StreamSink s{writer};
+    PutArray(s, values);
 }
-void Util::WriteDoubleArray(StreamWriter& s, std::span<const double> values) {
-    WriteArrayS(s, values);
+void Util::WriteDoubleArray(StreamWriter& writer, std::span<const double> values) {
+    StreamSink s{writer};
+    PutArray(s, values);
 }
-void Util::WriteLongArray(StreamWriter& s, std::span<const int64_t> values) {
-    WriteArrayS(s, values);
+void Util::WriteLongArray(StreamWriter& writer, std::span<const int64_t> values) {
+    StreamSink s{writer};
+    PutArray(s, values);
 }
-void Util::WriteBoolArray(StreamWriter& s, const std::vector<bool>& values) {
-    WriteS(s, static_cast<int32_t>(values.size()));
-    for (bool v : values)
-        s.WriteByte(v ? 1 : 0);
+void Util::WriteBoolArray(StreamWriter& writer, const std::vector<bool>& values) {
+    StreamSink s{writer};
+    PutBools(s, values);
 }
-void Util::WriteStringArray(StreamWriter& s, std::span<const std::string> values) {
-    WriteS(s, static_cast<int32_t>(values.size()));
-    for (const auto& v : values)
-        WriteString(s, v);
+void Util::WriteStringArray(StreamWriter& writer, std::span<const std::string> values) {
+    StreamSink s{writer};
+    PutStrings(s, values);
 }
-void Util::WriteByteArray(StreamWriter& s, std::span<const uint8_t> values) {
-    WriteS(s, static_cast<int32_t>(values.size()));
+void Util::WriteByteArray(StreamWriter& writer, std::span<const uint8_t> values) {
+    StreamSink s{writer};
+    PutValue(s, static_cast<int32_t>(values.size()));
     s.Write(values.data(), values.size());
 }
-void Util::WriteVector2(StreamWriter& s, engine::Vector2 value) {
-    WriteS(s, value.x);
-    WriteS(s, value.y);
+void Util::WriteVector2(StreamWriter& writer, engine::Vector2 value) {
+    StreamSink s{writer};
+    PutVector2(s, value);
 }
-void Util::WriteVector3(StreamWriter& s, engine::Vector3 value) {
-    WriteS(s, value.x);
-    WriteS(s, value.y);
-    WriteS(s, value.z);
+void Util::WriteVector3(StreamWriter& writer, engine::Vector3 value) {
+    StreamSink s{writer};
+    PutVector3(s, value);
 }
-void Util::WriteVector2Int(StreamWriter& s, engine::Vector2Int value) {
-    WriteS(s, static_cast<int32_t>(value.x));
-    WriteS(s, static_cast<int32_t>(value.y));
+void Util::WriteVector2Int(StreamWriter& writer, engine::Vector2Int value) {
+    StreamSink s{writer};
+    PutValue(s, static_cast<int32_t>(value.x));
+    PutValue(s, static_cast<int32_t>(value.y));
 }
 
 // ---- helpers ----
