@@ -9,39 +9,32 @@
 namespace engine {
 
 namespace {
-// Days from 0001-01-01 to the given date (civil-from-days arithmetic over 400-year eras).
-int64_t DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const int64_t daysFrom1970 = era * 146097 + doe - 719468;
-    return daysFrom1970 + 719162;  // 0001-01-01 is 719162 days before 1970-01-01
+namespace chr = std::chrono;
+
+constexpr chr::sys_days kFirstDay = chr::sys_days{chr::year{1} / chr::January / 1};
+
+// The date as calendar days; a month or day outside its range carries into the next (month 13 is January
+// of the next year, day 0 the last day of the month before).
+chr::sys_days CalendarDay(int year, int month, int day) {
+    const chr::year_month ym = chr::year{year} / chr::January + chr::months{month - 1};
+    return chr::sys_days{ym / 1} + chr::days{day - 1};
 }
 
-void CivilFromDays(int64_t days, int& y, int& m, int& d) {
-    int64_t z = days - 719162 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t yy = yoe + era * 400;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yy + (m <= 2));
+// Days from 0001-01-01 to the given date.
+int64_t DaysFromCivil(int y, int m, int d) {
+    return (CalendarDay(y, m, d) - kFirstDay).count();
 }
 }  // namespace
 
 bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return chr::year{year}.is_leap();
 }
 
 int DaysInMonth(int year, int month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+    const chr::year_month_day_last last{chr::year{year},
+                                        chr::month_day_last{chr::month(static_cast<unsigned>(month))}};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 int64_t TicksFromDateTime(const LocalDateTime& t) {
@@ -53,8 +46,11 @@ int64_t TicksFromDateTime(const LocalDateTime& t) {
 LocalDateTime DateTimeFromTicks(int64_t ticks) {
     int64_t days = ticks >= 0 ? ticks / kTicksPerDay : (ticks - kTicksPerDay + 1) / kTicksPerDay;
     int64_t rest = ticks - days * kTicksPerDay;
+    const chr::year_month_day date{kFirstDay + chr::days{days}};
     LocalDateTime t;
-    CivilFromDays(days, t.year, t.month, t.day);
+    t.year = static_cast<int>(date.year());
+    t.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(date.day()));
     int64_t secs = rest / kTicksPerSecond;
     t.hour = static_cast<int>(secs / 3600);
     t.minute = static_cast<int>(secs / 60 % 60);
@@ -64,13 +60,11 @@ LocalDateTime DateTimeFromTicks(int64_t ticks) {
 }
 
 int LocalDateTime::dayOfWeek() const {
-    // 0001-01-01 was a Monday.
-    int64_t days = DaysFromCivil(year, month, day);
-    return static_cast<int>((days + 1) % 7);
+    return static_cast<int>(chr::weekday{CalendarDay(year, month, day)}.c_encoding());
 }
 
 int LocalDateTime::dayOfYear() const {
-    return static_cast<int>(DaysFromCivil(year, month, day) - DaysFromCivil(year, 1, 1)) + 1;
+    return static_cast<int>((CalendarDay(year, month, day) - CalendarDay(year, 1, 1)).count()) + 1;
 }
 
 std::string LocalDateTime::ToString() const {
