@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the game's configuration table sources and scene data.
 
-    python3 tools/datagen/gen_tables.py          # rewrite content/
-    python3 tools/datagen/gen_tables.py --check  # fail if content/ is stale
+    python3 tools/datagen/gen_tables.py          # rewrite content/, then check it
+    python3 tools/datagen/gen_tables.py --check  # fail if content/ is stale or breaks a rule
+
+The rules are checked by the table compiler (tools/tablec), which the build
+runs too: build it first, or name it with TABLEC=path.
 
 Outputs (all committed; the build never runs this script):
     content/tables/<Type>.json    one JSON array of row objects per table
@@ -18,6 +21,7 @@ import json
 import math
 import os
 import random
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -1099,8 +1103,37 @@ def main():
     if stale:
         print("stale:", *stale, sep="\n  ")
         sys.exit(1)
-    import check_tables
-    check_tables.main()
+    sys.exit(check_rules())
+
+
+def find_tablec():
+    """The table compiler named by $TABLEC, else the newest one built in build/."""
+    if os.environ.get("TABLEC"):
+        return os.environ["TABLEC"]
+    build = os.path.join(ROOT, "build")
+    found = []
+    if os.path.isdir(build):
+        for preset in os.listdir(build):
+            path = os.path.join(build, preset, "tools", "tablec", "tablec")
+            if os.access(path, os.X_OK):
+                found.append(path)
+    return max(found, key=os.path.getmtime) if found else None
+
+
+def check_rules():
+    """Runs the table compiler over the sources without writing tables; its exit code."""
+    tablec = find_tablec()
+    if not tablec:
+        print("no table compiler: build it (cmake --build --preset default --target tablec) "
+              "or set TABLEC", file=sys.stderr)
+        return 1
+    return subprocess.call([
+        tablec,
+        "--schema", os.path.join(TABLE_DIR, "schema.json"),
+        "--sources", TABLE_DIR,
+        "--scene", os.path.join(SCENE_DIR, "GameOtherConfig.json"),
+        "--links", os.path.join(SCENE_DIR, "SceneLinks.json"),
+    ])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -209,6 +210,10 @@ private:
                       fmt::format("skill {} does not exist", I(*g, "skillID")));
                 const double factor = static_cast<float>(N(*g, "factor"));
                 if (factor <= 0) F("GrowthConfig", *g, "factor", "must be above 0");
+                // A quarter step is exact in float, so the figures the game computes are the ones the table
+                // shows.
+                if (N(*g, "factor") * 4 != std::trunc(N(*g, "factor") * 4))
+                    F("GrowthConfig", *g, "factor", "not a quarter step (inexact in float)");
                 topFactor = std::max(topFactor, factor);
             }
             // The top level at five stars must stay within int32.

@@ -177,6 +177,11 @@ TEST_F(TablecTest, EveryBrokenSourceIsNamedByTableRowAndColumn) {
              R(d, "GrowthConfig", 1001)["skillID"] = 999;
          },
          {"GrowthConfig", "1001", "skillID", "skill 999 does not exist"}},
+        {"growth factor off the quarter steps",
+         [](DataSet& d) {
+             R(d, "GrowthConfig", 1002)["factor"] = 1.1;
+         },
+         {"GrowthConfig", "1002", "factor", "not a quarter step"}},
         {"star rows",
          [](DataSet& d) {
              R(d, "StarConfig", 205)["sub_id"] = 3;
