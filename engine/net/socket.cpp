@@ -115,6 +115,10 @@ void TcpStream::SetSendTimeout(int milliseconds) {
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
+void TcpStream::SetSendBuffer(int bytes) {
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+}
+
 bool TcpStream::SendAll(std::span<const uint8_t> bytes) {
     if (broken_) return false;
     size_t sent = 0;

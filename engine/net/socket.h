@@ -44,6 +44,8 @@ public:
     TcpStream& operator=(const TcpStream&) = delete;
 
     void SetSendTimeout(int milliseconds);
+    // Caps the bytes the kernel holds for sending (it may double the figure); unset, it grows by itself.
+    void SetSendBuffer(int bytes);
     // Every byte, or false (and the stream shut down) on an error, a vanished peer or the send timeout.
     bool SendAll(std::span<const uint8_t> bytes);
 

@@ -1,7 +1,11 @@
 #include "foundation/framework/command_service.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <utility>
 
 #include "engine/resources/resources.h"
 #include "foundation/framework/frame.h"
@@ -22,6 +26,12 @@ std::vector<std::string> SplitBlanks(const std::string& text) {
         start = at + 1;
     }
     return words;
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string Trim(std::string_view s) {
@@ -123,9 +133,34 @@ std::vector<CommandService::LogData> CommandService::CachedLogs() const {
     return {cache_.begin(), cache_.end()};
 }
 
+bool CommandService::IsReplaying() const {
+    std::lock_guard lock(cacheMutex_);
+    return replaying_;
+}
+
+size_t CommandService::CachedBytes() const {
+    std::lock_guard lock(cacheMutex_);
+    return cacheBytes_;
+}
+
 size_t CommandService::PendingRecords() const {
     std::lock_guard lock(receivedMutex_);
     return received_.size();
+}
+
+size_t CommandService::PendingBytes() const {
+    std::lock_guard lock(receivedMutex_);
+    return receivedBytes_;
+}
+
+size_t CommandService::PeakPendingRecords() const {
+    std::lock_guard lock(receivedMutex_);
+    return peakRecords_;
+}
+
+size_t CommandService::PeakPendingBytes() const {
+    std::lock_guard lock(receivedMutex_);
+    return peakBytes_;
 }
 
 void CommandService::SendLocked(SerializedData& record, int32_t id) {
@@ -143,14 +178,29 @@ void CommandService::SendMessage(SerializedData& record, int32_t id) {
 }
 
 void CommandService::SendLog(const std::string& line, const std::string&, int level) {
+    std::string content = line + "\n";
     std::lock_guard cacheLock(cacheMutex_);
-    while (cache_.size() > static_cast<size_t>(std::max(0, CacheSize)))
+    auto dropOldest = [this] {
+        cacheBytes_ -= cache_.front().Log.size();
         cache_.pop_front();
-    cache_.push_back({line + "\n", level});
+        ++cacheFirst_;
+    };
+    while (cache_.size() > static_cast<size_t>(std::max(0, CacheSize)))
+        dropOldest();
+    // A line longer than the whole cache could not be sent either (it passes the frame cap).
+    if (content.size() <= kMaxCacheBytes) {
+        while (!cache_.empty() && cacheBytes_ + content.size() > kMaxCacheBytes)
+            dropOldest();
+        cacheBytes_ += content.size();
+        cache_.push_back({content, level});
+    }
+    // While a client is replayed to, the replay sends the new lines from the cache, in order; the send
+    // lock is not even taken, so a send of the replay that blocks never holds up the logging thread.
+    if (replaying_) return;
     std::lock_guard sendLock(sendMutex_);
     if (!client_) return;
     SerializedData record;
-    record.SetString("content", line + "\n");
+    record.SetString("content", content);
     record.SetInt("type", level);
     SendLocked(record, kLogLine);
 }
@@ -160,7 +210,8 @@ void CommandService::Update() {
     {
         std::lock_guard lock(receivedMutex_);
         if (received_.empty()) return;
-        record = std::move(received_.front());
+        record = std::move(received_.front().record);
+        receivedBytes_ -= received_.front().bytes;
         received_.pop_front();
     }
     // The record is consumed before it runs, so a bad one (a mistyped "id" included) costs one frame.
@@ -185,53 +236,126 @@ void CommandService::RunCommand(const SerializedData& record) {
 }
 
 void CommandService::AcceptLoop() {
+    std::shared_ptr<engine::net::TcpStream> waiting;
     while (acceptFlag_) {
         try {
-            bool haveClient;
-            {
-                std::lock_guard lock(sendMutex_);
-                haveClient = client_ != nullptr;
+            const bool haveClient = HasClient();
+            if (waiting && !haveClient) {
+                waiting_ = false;
+                Serve(std::exchange(waiting, nullptr));
+                continue;
             }
-            if (haveClient) {
-                // Checks the client every 2 s, and at once when the connection ends or the service closes.
-                engine::net::WakeSignal::WaitAny({&stop_, &clientGone_}, 2000);
+            if (waiting) {
+                const int64_t idleFor = NowMs() - lastHeard_.load();
+                const int64_t idleLimit = int64_t{idleSeconds_.load()} * 1000;
+                if (idleFor >= idleLimit) {
+                    Retire();
+                    continue;
+                }
+                // Woken at once when the served client leaves or the service closes.
+                engine::net::WakeSignal::WaitAny({&stop_, &clientGone_}, static_cast<int>(std::clamp<int64_t>(
+                                                                             idleLimit - idleFor, 1, 1000)));
                 clientGone_.Drain();
                 continue;
             }
-            std::shared_ptr<engine::net::TcpStream> connection = listener_->Accept(&stop_);
-            if (!connection) {
-                // Woken to close, or a failed accept: do not spin on a listener in trouble.
+            // With a client served, the wait ends every 2 s to look at it again.
+            std::unique_ptr<engine::net::TcpStream> accepted =
+                listener_->Accept(&stop_, haveClient ? 2000 : -1);
+            if (!accepted) {
+                // Woken to close, timed out, or a failed accept: do not spin on a listener in trouble.
                 engine::net::WakeSignal::WaitAny({&stop_}, 50);
                 continue;
             }
-            if (!allowRemote_ && !connection->PeerIsLoopback()) {
-                connection->Shutdown();
+            if (!allowRemote_ && !accepted->PeerIsLoopback()) {
+                accepted->Shutdown();
                 continue;
             }
-            connection->SetSendTimeout(SendTimeoutMs);
-            if (receiveThread_.joinable()) receiveThread_.join();
-            receiveFlag_ = acceptFlag_.load();
-            {
-                // Under the cache lock, so no line is sent twice or lost between the replay and live lines.
-                std::lock_guard cacheLock(cacheMutex_);
-                std::lock_guard sendLock(sendMutex_);
-                client_ = connection;
-                for (const auto& entry : cache_) {
-                    SerializedData record;
-                    record.SetString("content", entry.Log);
-                    record.SetInt("type", entry.Type);
-                    SendLocked(record, kLogLine);
-                }
+            accepted->SetSendTimeout(sendTimeoutMs_);
+            // A client that stops reading holds no more than this in the kernel before its sends block.
+            accepted->SetSendBuffer(kSendBufferBytes);
+            std::shared_ptr<engine::net::TcpStream> connection = std::move(accepted);
+            if (HasClient()) {
+                waiting = std::move(connection);
+                waiting_ = true;
+                continue;
             }
-            receiveThread_ = std::thread(&CommandService::ReceiveLoop, this, connection);
+            Serve(connection);
         } catch (...) {
             // Nothing escapes the thread; a failure here only delays the next client.
             engine::net::WakeSignal::WaitAny({&stop_}, 50);
         }
     }
+    waiting_ = false;
 }
 
-void CommandService::ReceiveLoop(std::shared_ptr<engine::net::TcpStream> connection) {
+void CommandService::Serve(const std::shared_ptr<engine::net::TcpStream>& connection) {
+    if (receiveThread_.joinable()) receiveThread_.join();
+    receiveFlag_ = acceptFlag_.load();
+    lastHeard_ = NowMs();
+    Replay(connection);
+    if (!acceptFlag_) return;  // closing: Close drops the connection
+    receiveThread_ = std::thread(&CommandService::ReceiveLoop, this, connection, ++connections_);
+}
+
+void CommandService::Replay(const std::shared_ptr<engine::net::TcpStream>& connection) {
+    // The cache is copied under its lock and sent without it, so logging goes on meanwhile; lines logged
+    // during the replay stay in the cache for it, and it ends, under the cache lock, when it has sent them
+    // all. So no line is sent twice or skipped (unless the cache dropped it before the replay got to it).
+    std::vector<LogData> batch;
+    uint64_t next = 0;  // the number of the first line not copied yet
+    {
+        std::lock_guard cacheLock(cacheMutex_);
+        std::lock_guard sendLock(sendMutex_);
+        if (!acceptFlag_) return;
+        client_ = connection;
+        replaying_ = true;
+        batch.assign(cache_.begin(), cache_.end());
+        next = cacheFirst_ + cache_.size();
+    }
+    for (;;) {
+        bool gone = false;
+        for (const auto& entry : batch) {
+            std::lock_guard sendLock(sendMutex_);
+            // Closing or replaced: nothing may follow the closing record.
+            if (!acceptFlag_ || client_ != connection || connection->broken()) {
+                gone = true;
+                break;
+            }
+            SerializedData record;
+            record.SetString("content", entry.Log);
+            record.SetInt("type", entry.Type);
+            SendLocked(record, kLogLine);
+        }
+        std::lock_guard cacheLock(cacheMutex_);
+        const uint64_t end = cacheFirst_ + cache_.size();
+        if (gone || next == end) {
+            replaying_ = false;
+            return;
+        }
+        const uint64_t from = std::max(next, cacheFirst_) - cacheFirst_;
+        batch.assign(cache_.begin() + static_cast<std::ptrdiff_t>(from), cache_.end());
+        next = end;
+    }
+}
+
+void CommandService::Retire() {
+    std::shared_ptr<engine::net::TcpStream> current;
+    {
+        std::lock_guard lock(sendMutex_);
+        current = client_;
+        if (current) {
+            SerializedData bye;
+            SendLocked(bye, kClosing);
+            client_.reset();
+        }
+    }
+    if (current) current->Shutdown();
+    if (receiveThread_.joinable()) receiveThread_.join();
+    Log::Info("命令服务: a waiting client replaces one idle for " + std::to_string(idleSeconds_.load()) +
+              " s");
+}
+
+void CommandService::ReceiveLoop(std::shared_ptr<engine::net::TcpStream> connection, uint64_t serial) {
     try {
         FrameReader frames;
         std::vector<uint8_t> buffer(64 * 1024);
@@ -249,8 +373,40 @@ void CommandService::ReceiveLoop(std::shared_ptr<engine::net::TcpStream> connect
                 }
                 // Decoding logs every entry, so the client sees its own entries come back.
                 SerializedData record = DecodeRecord(frames.body(), true);
-                std::lock_guard lock(receivedMutex_);
-                received_.push_back(std::move(record));
+                const size_t bytes = frames.body().size();
+                lastHeard_ = NowMs();
+                size_t records = 0, held = 0;
+                bool full = false;
+                {
+                    std::lock_guard lock(receivedMutex_);
+                    full =
+                        received_.size() >= kMaxPendingRecords || receivedBytes_ + bytes > kMaxPendingBytes;
+                    if (full) {
+                        // Faster than the game runs its records: the client goes, and what it left waiting.
+                        for (auto it = received_.begin(); it != received_.end();) {
+                            if (it->connection != serial) {
+                                ++it;
+                                continue;
+                            }
+                            ++records;
+                            held += it->bytes;
+                            receivedBytes_ -= it->bytes;
+                            it = received_.erase(it);
+                        }
+                    } else {
+                        received_.push_back({std::move(record), bytes, serial});
+                        receivedBytes_ += bytes;
+                        peakRecords_ = std::max(peakRecords_, received_.size());
+                        peakBytes_ = std::max(peakBytes_, receivedBytes_);
+                    }
+                }
+                if (full) {
+                    Log::Waring(
+                        fmt::format("命令服务: client {} dropped: it sent faster than the game runs "
+                                    "commands; its {} waiting records ({} bytes) are discarded",
+                                    connection->peerAddress(), records, held));
+                    end = true;
+                }
             }
         }
     } catch (...) {

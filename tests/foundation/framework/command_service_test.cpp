@@ -1,8 +1,13 @@
 #include "foundation/framework/command_service.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "engine/core/game_object.h"
@@ -485,6 +490,208 @@ TEST_F(CommandServiceTest, LoadConfigReadsKeyValueLines) {
     EXPECT_FALSE(map.contains("no colon here")) << "a line without a colon is skipped";
     EXPECT_EQ(map.size(), 4u);
     EXPECT_TRUE(CommandService::LoadConfig("Config/Missing").empty());
+}
+
+// A client with a fixed receive window that reads only when asked, so the service's sends to it block.
+class SlowReader {
+public:
+    explicit SlowReader(int port) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int window = 128 * 1024;  // fixed, well below the replay, yet above the loopback segment size
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        stream_ = std::make_unique<engine::net::TcpStream>(fd);
+    }
+    bool connected() const { return connected_; }
+    // The contents of the records up to the one that contains `text`, that one included.
+    std::vector<std::string> ReadUntil(const std::string& text) {
+        std::vector<std::string> got;
+        Vessmark::FrameReader frames;
+        Bytes buffer(65536);
+        for (;;) {
+            ptrdiff_t n = stream_->Receive(buffer, nullptr, 5000);
+            if (n <= 0) {
+                ADD_FAILURE() << "the stream ended before '" << text << "'";
+                return got;
+            }
+            std::span<const uint8_t> in(buffer.data(), static_cast<size_t>(n));
+            while (!in.empty()) {
+                if (frames.Feed(in) != Vessmark::FrameReader::Status::Frame) continue;
+                got.push_back(Vessmark::DecodeRecord(frames.body(), false).GetString("content"));
+                if (got.back().find(text) != std::string::npos) return got;
+            }
+        }
+    }
+
+private:
+    bool connected_ = false;
+    std::unique_ptr<engine::net::TcpStream> stream_;
+};
+
+// A client that sends faster than the game runs its records fills the received list up to one of its
+// bounds and is dropped with a warning, its waiting records with it; the next client's command runs in the
+// next frame.
+TEST_F(CommandServiceTest, AFloodingClientIsDroppedAtTheQueueBounds) {
+    struct Case {
+        const char* bound;
+        size_t noteBytes;
+    };
+    // The records bound first: the bytes case's peak then comes from its own larger frames.
+    const Case cases[] = {
+        {"records", 1024},
+        {"bytes", 256 * 1024},
+    };
+    Boot();
+    Log::SetEnabledInfo(false);  // no echo of the entries: the flooding client reads nothing
+    std::mutex warningsMutex;
+    std::vector<std::string> warnings;
+    Log::RegisterLogCallback([&](const std::string& line, const std::string&, int level) {
+        std::lock_guard lock(warningsMutex);
+        if (level == static_cast<int>(engine::LogType::Warning)) warnings.push_back(line);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        {
+            std::lock_guard lock(warningsMutex);
+            warnings.clear();
+        }
+        DebugClient flood;
+        Connect(flood);
+        ASSERT_TRUE(WaitFor([&] { return service()->HasClient(); }));
+        SerializedData record;
+        record.SetString("note", std::string(c.noteBytes, 'n'));
+        record.SetInt("id", 7);
+        const size_t frameBytes = record.Encode().size();
+        size_t sent = 0;
+        while (sent < 4 * CommandService::kMaxPendingRecords && flood.SendRecord(record))
+            ++sent;
+        ASSERT_TRUE(WaitFor([&] { return !service()->HasClient(); })) << "sent " << sent;
+        EXPECT_EQ(service()->PendingRecords(), 0u) << "its records went with it";
+        EXPECT_EQ(service()->PendingBytes(), 0u);
+        const size_t peakRecords = service()->PeakPendingRecords();
+        const size_t peakBytes = service()->PeakPendingBytes();
+        EXPECT_LE(peakRecords, CommandService::kMaxPendingRecords);
+        EXPECT_LE(peakBytes, CommandService::kMaxPendingBytes);
+        if (std::string(c.bound) == "records") {
+            EXPECT_EQ(peakRecords, CommandService::kMaxPendingRecords);
+            EXPECT_EQ(peakBytes, peakRecords * frameBytes);
+        } else {
+            EXPECT_GT(peakBytes + frameBytes, CommandService::kMaxPendingBytes);
+            EXPECT_EQ(peakBytes % frameBytes, 0u);
+        }
+        {
+            std::lock_guard lock(warningsMutex);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("[Warring] 命令服务: client 127.0.0.1 dropped"), std::string::npos)
+                << warnings[0];
+        }
+
+        DebugClient next;
+        Connect(next);
+        ASSERT_TRUE(next.Send("pair after " + std::string(c.bound)));
+        ASSERT_TRUE(WaitFor([&] { return service()->PendingRecords() == 1; }));
+        g_calls = 0;
+        Step();
+        EXPECT_EQ(g_calls, 1);
+        EXPECT_EQ(g_args, (std::vector<std::string>{"after", c.bound}));
+        next.Close();
+        ASSERT_TRUE(WaitFor([&] { return !service()->HasClient(); }));
+    }
+}
+
+TEST_F(CommandServiceTest, ReplayCacheIsBoundedInBytes) {
+    Boot();
+    const std::string big(100 * 1024, 'b');
+    for (int i = 0; i < 50; ++i)
+        Log::Info(std::to_string(i) + big);
+    auto cached = service()->CachedLogs();
+    size_t bytes = 0;
+    for (const auto& e : cached)
+        bytes += e.Log.size();
+    EXPECT_EQ(service()->CachedBytes(), bytes);
+    EXPECT_LE(bytes, CommandService::kMaxCacheBytes);
+    EXPECT_GT(bytes + cached.back().Log.size(), CommandService::kMaxCacheBytes) << "full up to one line";
+    EXPECT_EQ(cached.back().Log, "[14:05:09] [Info] 49" + big + "\n") << "the newest lines stay";
+    // Small lines fill it again by count.
+    for (int i = 0; i < 2000; ++i)
+        Log::Info("line " + std::to_string(i));
+    EXPECT_EQ(service()->CachedLogs().size(), 1025u);
+    EXPECT_EQ(service()->CachedLogs().front().Log, "[14:05:09] [Info] line 975\n");
+}
+
+// The replay to a client that does not read yet blocks on its sends; the game thread logs and steps
+// meanwhile, and the client later reads the replay and then the live line, each line once, in order.
+TEST_F(CommandServiceTest, TheReplayHoldsNoLockTheGameWaitsFor) {
+    Boot();
+    service()->SetSendTimeoutMs(60'000);
+    const std::string big(50 * 1024, 'r');
+    for (int i = 0; i < 40; ++i)
+        Log::Info("replayed " + std::to_string(i) + " " + big);
+    SlowReader reader(service()->BoundPort());
+    ASSERT_TRUE(reader.connected());
+    // (The send lock is held by the blocked send, so only what needs no send lock is asked.)
+    ASSERT_TRUE(WaitFor([&] { return service()->IsReplaying(); })) << "stuck on a full window";
+    Log::Info("live while replaying");
+    Step();
+    EXPECT_TRUE(service()->IsReplaying()) << "logging neither waited for nor ended the replay";
+
+    auto lines = reader.ReadUntil("live while replaying");
+    ASSERT_EQ(lines.size(), 41u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(
+            lines[static_cast<size_t>(i)].rfind("[14:05:09] [Info] replayed " + std::to_string(i) + " ", 0),
+            0u);
+    EXPECT_EQ(lines.back(), "[14:05:09] [Info] live while replaying\n");
+    ASSERT_TRUE(WaitFor([&] { return !service()->IsReplaying(); }));
+    Log::Info("live after");
+    EXPECT_EQ(reader.ReadUntil("live after"), (std::vector<std::string>{"[14:05:09] [Info] live after\n"}));
+}
+
+// One client is served at a time; one that connects meanwhile waits, and replaces the served client once
+// that one has been idle for the service's idle time (after its closing record), or when it leaves.
+TEST_F(CommandServiceTest, AWaitingClientIsServedWhenTheServedOneIsIdleOrGone) {
+    Boot();
+    Log::Info("kept");
+    // Never idle long enough: the waiting client is served when the first one leaves.
+    service()->SetIdleSeconds(3600);
+    {
+        DebugClient first;
+        Connect(first);
+        ReceiveUntil(first, "kept");
+        DebugClient second;
+        Connect(second);
+        ASSERT_TRUE(WaitFor([&] { return service()->HasWaitingClient(); }));
+        ASSERT_TRUE(first.Send("pair one"));
+        ASSERT_TRUE(StepUntil([&] { return g_calls == 1; })) << "the first client is still served";
+        first.Close();
+        ReceiveUntil(second, "kept");
+        ASSERT_TRUE(second.Send("pair two"));
+        ASSERT_TRUE(StepUntil([&] { return g_calls == 2; }));
+        EXPECT_EQ(g_args, (std::vector<std::string>{"two", ""}));
+    }
+    ASSERT_TRUE(WaitFor([&] { return !service()->HasClient(); }));
+
+    // Idle at once: a newcomer replaces the served client, which gets the closing record first.
+    service()->SetIdleSeconds(0);
+    DebugClient idle;
+    Connect(idle);
+    ReceiveUntil(idle, "kept");
+    DebugClient newcomer;
+    Connect(newcomer);
+    std::optional<SerializedData> last;
+    for (auto r = idle.Receive(5000); r; r = idle.Receive(5000))
+        last = r;
+    EXPECT_FALSE(idle.connected());
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->GetInt("id", -1), CommandService::kClosing);
+    auto replay = Contents(ReceiveUntil(newcomer, "replaces one idle"));
+    EXPECT_NE(std::find(replay.begin(), replay.end(), "[14:05:09] [Info] kept\n"), replay.end());
+    ASSERT_TRUE(newcomer.Send("pair three"));
+    ASSERT_TRUE(StepUntil([&] { return g_calls == 3; }));
 }
 
 }  // namespace
