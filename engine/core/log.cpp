@@ -153,6 +153,12 @@ void LogStream::SetEcho(bool enabled) {
     s.echo = enabled;
 }
 
+bool LogStream::EchoEnabled() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
 void Debug::Log(std::string_view message) {
     LogStream::Write(LogType::Log, std::string(message));
 }

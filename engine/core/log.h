@@ -33,6 +33,7 @@ public:
     static void DeliverQueued();
     // Copies messages at or above the given severity to stderr (off when disabled).
     static void SetEcho(bool enabled);
+    static bool EchoEnabled();
 };
 
 struct Debug {

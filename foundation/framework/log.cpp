@@ -40,7 +40,16 @@ struct State {
     std::string logFilePath;
     std::FILE* file = nullptr;
     bool initialized = false;
+    std::atomic<bool> started{false};  // initialized, for the quick check of a disabled level
     int engineSubscription = 0;
+
+    // Lines logged before the start, and how many more were not kept.
+    struct Early {
+        std::string line;
+        engine::LogType level;
+    };
+    std::vector<Early> early;
+    size_t earlyDropped = 0;
 };
 
 State& state() {
@@ -109,6 +118,41 @@ void CloseFile(State& s) {
     s.logFilePath.clear();
 }
 
+bool Enabled(const State& s, engine::LogType level) {
+    switch (level) {
+        case engine::LogType::Log:
+            return s.enabledInfo;
+        case engine::LogType::Warning:
+            return s.enabledWaring;
+        case engine::LogType::Error:
+            return s.enabledError;
+        default:
+            return true;
+    }
+}
+
+// With the lock held, before the start: keeps the line for the cache and copies a warning or an error to
+// standard error when the engine echoes there.
+void KeepEarly(State& s, const std::string& line, engine::LogType level) {
+    if (s.early.size() < Log::kMaxEarlyLines) {
+        s.early.push_back({line, level});
+    } else {
+        ++s.earlyDropped;
+    }
+    if (level != engine::LogType::Log && engine::LogStream::EchoEnabled())
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A line of a level switched off: kept when the logger has not started, else dropped at once.
+void WriteDisabled(std::string_view message, std::string_view tag, engine::LogType level) {
+    auto& s = state();
+    if (s.started || t_inLogger) return;
+    std::string line = Line(tag, message);
+    InLogger guard;
+    std::lock_guard lock(s.mutex);
+    if (!s.initialized) KeepEarly(s, line, level);
+}
+
 void OnEngineMessage(const std::string& message, const std::string& stackTrace, engine::LogType type) {
     if (type != engine::LogType::Error && type != engine::LogType::Assert &&
         type != engine::LogType::Exception)
@@ -131,13 +175,25 @@ void OnEngineMessage(const std::string& message, const std::string& stackTrace, 
 }  // namespace
 
 void Log::Info(std::string_view message, const engine::Object*) {
-    if (state().enabledInfo) Print(message, "Info", engine::LogType::Log);
+    if (state().enabledInfo) {
+        Print(message, "Info", engine::LogType::Log);
+    } else {
+        WriteDisabled(message, "Info", engine::LogType::Log);
+    }
 }
 void Log::Waring(std::string_view message, const engine::Object*) {
-    if (state().enabledWaring) Print(message, "Warring", engine::LogType::Warning);
+    if (state().enabledWaring) {
+        Print(message, "Warring", engine::LogType::Warning);
+    } else {
+        WriteDisabled(message, "Warring", engine::LogType::Warning);
+    }
 }
 void Log::Error(std::string_view message, const engine::Object*) {
-    if (state().enabledError) Print(message, "Error", engine::LogType::Error);
+    if (state().enabledError) {
+        Print(message, "Error", engine::LogType::Error);
+    } else {
+        WriteDisabled(message, "Error", engine::LogType::Error);
+    }
 }
 void Log::Debug(std::string_view, const engine::Object*) {}
 
@@ -148,6 +204,10 @@ void Log::Print(std::string_view message, std::string_view tag, engine::LogType 
     InLogger guard;
     std::lock_guard lock(s.mutex);
     CallCallbacks(s, line, std::string(), static_cast<int>(level));
+    if (!s.initialized) {
+        KeepEarly(s, line, level);
+        return;
+    }
     if (!s.cache) return;
     TrimCache(s);
     Append(s, line);
@@ -174,8 +234,25 @@ void Log::Initialize() {
     std::lock_guard lock(s.mutex);
     if (s.initialized) return;
     s.initialized = true;
+    s.started = true;
     s.cache.emplace();
     s.cacheChars = 0;
+    // The lines logged before the start, of the levels switched on now, in the order they came.
+    for (const auto& e : s.early) {
+        if (!Enabled(s, e.level)) continue;
+        TrimCache(s);
+        Append(s, e.line);
+        Append(s, "\n");
+    }
+    if (s.earlyDropped > 0) {
+        TrimCache(s);
+        Append(s, fmt::format("({} more lines logged before the logger started were not kept)\n",
+                              s.earlyDropped));
+    }
+    s.early.clear();
+    s.early.shrink_to_fit();
+    s.earlyDropped = 0;
+    FlushToFile(s);
     s.engineSubscription = engine::LogStream::Subscribe(&OnEngineMessage);
 }
 
@@ -306,6 +383,9 @@ void Log::ResetForTests() {
         s.logFileName = "name_game_log_T.txt";
         s.nameResolved = false;
         s.initialized = false;
+        s.started = false;
+        s.early.clear();
+        s.earlyDropped = 0;
     }
     if (subscription) engine::LogStream::Unsubscribe(subscription);
     s.enabledInfo = s.enabledWaring = s.enabledError = s.logCallback = false;

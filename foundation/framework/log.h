@@ -3,7 +3,12 @@
 // folder. It also records the engine's errors, failed assertions and exceptions, with their stack traces.
 // It writes nothing to the engine's console.
 //
-// Every switch starts off; the bootstrap component turns them on. Print may be called from any thread: the
+// Every switch starts off; the bootstrap component turns them on. Lines logged before the logger starts
+// (Initialize), whatever the switches, are kept (the first kMaxEarlyLines) and go to the cache and the file
+// when it starts, those of the levels then switched on; warnings and errors among them are also copied to
+// standard error at once when the engine echoes its log there (the game does), so a fault found before the
+// bootstrap runs, such as a table that cannot be read, reaches the person running the game. Callbacks get a
+// line only when its switch is on, before the start as after. Print may be called from any thread: the
 // cache, the file and the calls of the callbacks share one lock, so callbacks must not log (a line logged
 // from inside a callback, or from an engine message it causes, is dropped instead of deadlocking).
 #pragma once
@@ -32,11 +37,14 @@ public:
     static void Debug(std::string_view message, const engine::Object* context = nullptr);
     static void Print(std::string_view message, std::string_view tag, engine::LogType level);
 
+    static constexpr size_t kMaxEarlyLines = 1000;
+
     // Returns an id for RemoveLogCallback.
     static int RegisterLogCallback(Callback callback);
     static void RemoveLogCallback(int id);
 
-    // Once per process until Destroy: creates the cache and records the engine's log messages.
+    // Once per process: creates the cache (with the lines kept until now) and records the engine's log
+    // messages.
     static void Initialize();
     // Stops recording engine messages and closes the log file; Print stays usable.
     static void Destroy();

@@ -164,6 +164,34 @@ TEST_F(ConfigMgrTest, TruncatedTableKeepsTheWholeRecordsBeforeTheCut) {
     }
 }
 
+// The game reads its tables before the bootstrap starts the logger, with every switch off: the failure of
+// our hero table cut to 3,000 bytes reaches standard error at once (the game echoes the engine's log there)
+// and the logger's cache when it starts.
+TEST_F(ConfigMgrTest, ATableCutShortBeforeTheLoggerStartsStillReachesThePlayer) {
+    Vessmark::Log::SetEnabledError(false);
+    Vessmark::Log::SetLogCallback(false);
+    auto heroes = Bytes("HeroConfig", testing_support::ReadJsonFile(testing_support::ContentDir() /
+                                                                    "tables/HeroConfig.json"));
+    ASSERT_GT(heroes.size(), 3000u);
+    heroes.resize(3000);
+    PutBytes("HeroConfig", heroes);
+    engine::LogStream::SetEcho(true);
+    testing::internal::CaptureStderr();
+    const int rows = store().GetConfigSize<game::HeroConfig>();
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    engine::LogStream::SetEcho(false);
+    EXPECT_GT(rows, 0) << "the whole records before the cut are kept";
+    EXPECT_NE(echoed.find("] [Error] 加载配置失败:HeroConfig (record " + std::to_string(rows + 1)),
+              std::string::npos)
+        << echoed;
+    EXPECT_EQ(Vessmark::Log::Cache(), "");
+
+    Vessmark::Log::SetEnabledError(true);
+    Vessmark::Log::SetCacheSize(4096);
+    Vessmark::Log::Initialize();
+    EXPECT_NE(Vessmark::Log::Cache().find("[Error] 加载配置失败:HeroConfig"), std::string::npos);
+}
+
 TEST_F(ConfigMgrTest, CountAboveTheRecordsIsReportedAndBytesPastTheCountAreNotRead) {
     auto bytes = Bytes("StarConfig", json::array({Star(1, 1, 10), Star(2, 1, 20), Star(3, 1, 30)}));
     bytes[0] = 200;  // says 200 records

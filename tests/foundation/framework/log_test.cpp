@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -80,12 +81,13 @@ TEST_F(LogTest, PerLevelSwitchesAndTheCallbackSwitch) {
 
 TEST_F(LogTest, CacheOnlyAfterInitializeAndEmptiedPastItsSize) {
     EnableAll();
+    Log::SetCacheSize(1024);
     Log::Info("before");
     EXPECT_EQ(Log::Cache(), "") << "no cache before Initialize";
     Log::Initialize();
-    Log::SetCacheSize(1024);
+    EXPECT_EQ(Log::Cache(), "[14:05:09] [Info] before\n") << "the line kept until the start";
     // Each line "[14:05:09] [Info] " + text + "\n" is 19 characters plus the text.
-    std::string exactly(1024 - 19, 'x');
+    std::string exactly(1024 - 25 - 19, 'x');
     Log::Info(exactly);
     EXPECT_EQ(Log::Cache().size(), 1024u);
     Log::Info("y");
@@ -158,6 +160,51 @@ TEST_F(LogTest, LogFileNameAndContent) {
     std::stringstream again;
     again << std::ifstream(expected).rdbuf();
     EXPECT_EQ(again.str(), "");
+}
+
+// Before the bootstrap starts the logger every switch is off, yet what goes wrong then (a table that cannot
+// be read) must reach the person running the game: such lines are kept for the cache and the file, and
+// warnings and errors are copied to standard error at once when the engine echoes there.
+TEST_F(LogTest, LinesLoggedBeforeTheStartAreKeptAndEchoed) {
+    engine::LogStream::SetEcho(true);
+    testing::internal::CaptureStderr();
+    Log::Info("info early");
+    Log::Waring("warning early");
+    Log::Error("error early");
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    engine::LogStream::SetEcho(false);
+    EXPECT_EQ(echoed, "[14:05:09] [Warring] warning early\n[14:05:09] [Error] error early\n");
+    EXPECT_TRUE(lines.empty()) << "callbacks get only the levels switched on";
+
+    // The bootstrap's order: the file, the switches (here without info), then the start.
+    Log::SetWriteLog(true);
+    Log::SetEnabledWaring(true);
+    Log::SetEnabledError(true);
+    Log::SetCacheSize(4096);
+    Log::Initialize();
+    Log::Error("after the start");
+    Log::SetWriteLog(false);
+    std::stringstream content;
+    content << std::ifstream(dataDir() / Log::LogFileName()).rdbuf();
+    EXPECT_EQ(content.str(),
+              "[14:05:09] [Warring] warning early\n[14:05:09] [Error] error early\n"
+              "[14:05:09] [Error] after the start\n");
+    Log::SetEnabledInfo(true);
+    Log::Info("late");
+    EXPECT_EQ(Log::Cache(), "[14:05:09] [Info] late\n") << "kept lines are written once";
+}
+
+TEST_F(LogTest, TheFirstThousandLinesBeforeTheStartAreKept) {
+    for (size_t i = 0; i < Log::kMaxEarlyLines + 5; ++i)
+        Log::Error("early " + std::to_string(i));
+    Log::SetEnabledError(true);
+    Log::SetCacheSize(1 << 20);
+    Log::Initialize();
+    const std::string cache = Log::Cache();
+    EXPECT_EQ(cache.rfind("[14:05:09] [Error] early 0\n", 0), 0u);
+    EXPECT_NE(cache.find("early 999\n(5 more lines logged before the logger started were not kept)\n"),
+              std::string::npos);
+    EXPECT_EQ(cache.find("early 1000"), std::string::npos);
 }
 
 TEST_F(LogTest, MidnightIsTwelveOnTheFileClock) {
