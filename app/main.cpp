@@ -18,6 +18,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/android_device.h"
+#include "engine/platform/application.h"
+#include "engine/core/files.h"
 #include "engine/time/wall_clock.h"
 #include "foundation/framework/debug_client.h"
 #include "foundation/framework/toast.h"
@@ -81,6 +83,12 @@ int RunDebugClient(const std::string& host, int port, const std::vector<std::str
     }
     return 0;
 }
+// A refused command line: the message on stderr and exit status 2.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "minecastle: %s\n", message.c_str());
+    return 2;
+}
+
 // Steps the runtime in real time, drawing each frame in the window, until it quits or Ctrl-C.
 int RunWindowed(engine::Runtime& runtime) {
 #ifdef MINECASTLE_HAS_WINDOW
@@ -177,7 +185,31 @@ int main(int argc, char** argv) {
     debug->add_option("--seconds", debugSeconds, "Stop after this many seconds (0: until the game closes)")
         ->capture_default_str();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version answer 0; every fault of the command line is a usage error.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+    // Numbers that would run for ever, run nothing, or silently become something else are refused.
+    struct SecondsOption {
+        CLI::App* command;
+        const char* name;
+        double value;
+    };
+    for (const SecondsOption& o : {SecondsOption{sim, "sim --seconds", seconds},
+                                   SecondsOption{shot, "screenshot --seconds", shotSeconds},
+                                   SecondsOption{debug, "debug-client --seconds", debugSeconds}}) {
+        if (!o.command->parsed()) continue;
+        if (auto error = engine::FixedSecondsError(o.value))
+            return Refuse(std::string(o.name) + " " + *error);
+    }
+    if (sim->parsed()) {
+        if (auto error = engine::FixedStepError(dt)) return Refuse("sim --dt " + *error);
+    }
+    if (app.count("--data-dir") > 0 && dataDir.empty()) {
+        return Refuse("--data-dir is empty: name a folder, or leave the option out for the default one");
+    }
 
     if (debug->parsed()) {
         std::signal(SIGINT, OnSignal);
@@ -196,6 +228,13 @@ int main(int argc, char** argv) {
     }
     engine::Runtime runtime(options);
     engine::LogStream::SetEcho(true);
+    // Said once, here, rather than by every save that fails; a simulation that cannot save is no run.
+    std::string folderError;
+    if (!engine::CanWriteFolder(engine::Application::persistentDataPath(), &folderError)) {
+        std::fprintf(stderr, "minecastle: the data folder cannot be written (%s): nothing will be saved\n",
+                     folderError.c_str());
+        if (sim->parsed()) return 1;
+    }
     // Adverts answer from the Android side's own thread with seeded outcomes; the simulation runs it in
     // lockstep with the frames so that a seed repeats.
     engine::AdProfile adverts;

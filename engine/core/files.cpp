@@ -106,6 +106,21 @@ std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::filesystem::path& 
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+bool CanWriteFolder(const std::filesystem::path& folder, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    const auto probe = folder / (".write-probe-" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot write in " + folder.string());
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 std::filesystem::path DefaultDataDir(const std::string& product) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
         return std::filesystem::path(xdg) / product;

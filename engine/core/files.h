@@ -25,6 +25,10 @@ std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::filesystem::path& 
 using FileCallObserver = std::function<void(std::string_view call, const std::filesystem::path& file)>;
 void SetFileCallObserver(FileCallObserver observer);
 
+// Whether files can be made in the folder (made first when missing): a probe file is created and removed.
+// False with the reason in `error`.
+bool CanWriteFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+
 // The per-user data folder for the product: $XDG_DATA_HOME/<product> or ~/.local/share/<product>.
 std::filesystem::path DefaultDataDir(const std::string& product);
 

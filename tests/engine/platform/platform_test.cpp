@@ -54,6 +54,30 @@ TEST_F(PlatformTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaries) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(PlatformTest, AFolderIsWritableWhenAFileCanBeMadeInIt) {
+    std::ofstream(dataDir() / "a-file") << "x";
+    struct Case {
+        std::filesystem::path folder;
+        bool writable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dataDir(), true, ""},
+        {dataDir() / "new" / "deeper", true, ""},                   // made on the way
+        {dataDir() / "a-file" / "data", false, "Not a directory"},  // refuses root too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        std::string error;
+        EXPECT_EQ(engine::CanWriteFolder(c.folder, &error), c.writable);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        if (!c.writable) continue;
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+        for (const auto& e : std::filesystem::directory_iterator(c.folder))
+            EXPECT_EQ(e.path().filename().string().find(".write-probe"), std::string::npos) << "probe left";
+    }
+}
+
 TEST_F(PlatformTest, ApplicationSettingsAreRecorded) {
     EXPECT_EQ(engine::Application::persistentDataPath(), dataDir());
     engine::Application::SetTargetFrameRate(30);

@@ -1,0 +1,90 @@
+// The game's command line, run as a child process: what it refuses, with which message and status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    // Runs minecastle with the arguments (each quoted as it stands).
+    Outcome Run(const std::vector<std::string>& args) {
+        std::string command = std::string("'") + MINECASTLE_PATH + "'";
+        for (const auto& a : args)
+            command += " '" + a + "'";
+        const auto err = dir_.path() / "stderr.txt";
+        command += " > /dev/null 2> '" + err.string() + "' < /dev/null";
+        const int status = std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(err).rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+    std::string DataDir() const { return (dir_.path() / "data").string(); }
+
+    testing_support::TempDir dir_{"minecastle-cli"};
+};
+
+// Each is refused before the game boots: nothing runs for ever, runs nothing silently or is replaced.
+TEST_F(CommandLineTest, NumbersThatMakeNoRunAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"sim", "--seconds", "-1"}, "sim --seconds must be a number of seconds from 0 to 31622400"},
+        {{"sim", "--seconds", "nan"}, "not nan"},
+        {{"sim", "--seconds", "1e30"}, "not 1e+30"},
+        {{"sim", "--seconds", "inf"}, "not inf"},
+        {{"sim", "--dt", "0"}, "sim --dt must be a step above 0 and at most 1 second, not 0"},
+        {{"sim", "--dt", "-1"}, "not -1"},
+        {{"sim", "--dt", "nan"}, "not nan"},
+        {{"sim", "--seconds", "ten"}, "Could not convert"},
+        {{"screenshot", "--out", "x.png", "--seconds", "-0.5"}, "screenshot --seconds must be"},
+        {{"debug-client", "--seconds", "nan"}, "debug-client --seconds must be"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", DataDir()});
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(DataDir())) << "refused before the game made its data folder";
+}
+
+TEST_F(CommandLineTest, AnEmptyDataFolderIsRefusedNotReplacedByTheDefault) {
+    const Outcome o = Run({"sim", "--seconds", "1", "--data-dir", ""});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("--data-dir is empty"), std::string::npos) << o.err;
+}
+
+// A path under a regular file cannot be made by anyone, root included.
+TEST_F(CommandLineTest, ADataFolderThatCannotBeWrittenIsNamedOnceAndTheSimulationFails) {
+    const auto file = dir_.path() / "a-file";
+    std::ofstream(file) << "x";
+    const Outcome o = Run({"sim", "--seconds", "4", "--data-dir", (file / "data").string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "minecastle: the data folder cannot be written (cannot create " +
+                         (file / "data").string() + ": Not a directory): nothing will be saved\n");
+}
+
+TEST_F(CommandLineTest, ASimulationOfZeroSecondsBootsAndSaysSo) {
+    const Outcome o = Run({"sim", "--seconds", "0", "--data-dir", DataDir()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(std::filesystem::is_directory(DataDir()));
+}
+
+}  // namespace
