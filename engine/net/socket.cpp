@@ -111,7 +111,7 @@ std::unique_ptr<TcpStream> TcpStream::Connect(const std::string& ip, int port, s
 }
 
 void TcpStream::SetSendTimeout(int milliseconds) {
-    timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    timeval tv{milliseconds / 1000, static_cast<suseconds_t>(milliseconds % 1000) * 1000};
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 

@@ -358,7 +358,7 @@ void CommandService::Retire() {
 void CommandService::ReceiveLoop(std::shared_ptr<engine::net::TcpStream> connection, uint64_t serial) {
     try {
         FrameReader frames;
-        std::vector<uint8_t> buffer(64 * 1024);
+        std::vector<uint8_t> buffer(size_t{64} * 1024);
         bool end = false;
         while (receiveFlag_ && !end) {
             ptrdiff_t n = connection->Receive(buffer, &stop_);

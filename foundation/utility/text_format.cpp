@@ -173,10 +173,10 @@ std::string GeneralText(bool negative, const std::string& digits, int exponent, 
     } else if (exponent < 0) {
         out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
     } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-        out = digits + std::string(static_cast<size_t>(exponent + 1) - digits.size(), '0');
+        out = digits + std::string((static_cast<size_t>(exponent) + 1) - digits.size(), '0');
     } else {
-        out = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-              digits.substr(static_cast<size_t>(exponent + 1));
+        out = digits.substr(0, (static_cast<size_t>(exponent) + 1)) + "." +
+              digits.substr((static_cast<size_t>(exponent) + 1));
     }
     return negative ? "-" + out : out;
 }

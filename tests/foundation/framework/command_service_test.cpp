@@ -543,7 +543,7 @@ TEST_F(CommandServiceTest, AFloodingClientIsDroppedAtTheQueueBounds) {
     // The records bound first: the bytes case's peak then comes from its own larger frames.
     const Case cases[] = {
         {"records", 1024},
-        {"bytes", 256 * 1024},
+        {"bytes", size_t{256} * 1024},
     };
     Boot();
     Log::SetEnabledInfo(false);  // no echo of the entries: the flooding client reads nothing
@@ -605,7 +605,7 @@ TEST_F(CommandServiceTest, AFloodingClientIsDroppedAtTheQueueBounds) {
 
 TEST_F(CommandServiceTest, ReplayCacheIsBoundedInBytes) {
     Boot();
-    const std::string big(100 * 1024, 'b');
+    const std::string big(size_t{100} * 1024, 'b');
     for (int i = 0; i < 50; ++i)
         Log::Info(std::to_string(i) + big);
     auto cached = service()->CachedLogs();
@@ -628,7 +628,7 @@ TEST_F(CommandServiceTest, ReplayCacheIsBoundedInBytes) {
 TEST_F(CommandServiceTest, TheReplayHoldsNoLockTheGameWaitsFor) {
     Boot();
     service()->SetSendTimeoutMs(60'000);
-    const std::string big(50 * 1024, 'r');
+    const std::string big(size_t{50} * 1024, 'r');
     for (int i = 0; i < 40; ++i)
         Log::Info("replayed " + std::to_string(i) + " " + big);
     SlowReader reader(service()->BoundPort());
