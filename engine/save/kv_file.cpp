@@ -122,7 +122,15 @@ bool KvFile::WriteAll() const {
 
 void KvFile::WriteAllAsync() const {
     if (Runtime::Exists()) {
-        Runtime::Current().Service<SaveWriter>().WriteAsync(file_, Serialize());
+        // Runs on the writer's thread: a save every few seconds into a folder that refuses it says so once.
+        auto report = [failing = failing_](const std::string& failure) {
+            if (failure.empty()) {
+                failing->store(false);
+            } else if (!failing->exchange(true)) {
+                Debug::LogError("Save file not written: " + failure);
+            }
+        };
+        Runtime::Current().Service<SaveWriter>().WriteAsync(file_, Serialize(), std::move(report));
     } else {
         WriteAll();
     }

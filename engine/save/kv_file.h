@@ -11,8 +11,10 @@
 // number outside its range), reads as the default (logged once per key).
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,7 +57,7 @@ public:
     // Writes the whole cache to the file and waits; false (and logged) when it cannot be written.
     bool WriteAll() const;
     // Hands the whole cache to the runtime's save writer and returns at once: the frame never waits for
-    // the disk. A later load of the file waits for it.
+    // the disk. A later load of the file waits for it. A run of failed writes is logged once, by its first.
     void WriteAllAsync() const;
     std::string Serialize() const;
 
@@ -82,6 +84,8 @@ private:
     std::filesystem::path movedAside_;
     std::map<std::string, Entry, std::less<>> values_;
     mutable std::set<std::string, std::less<>> reported_;
+    // Set by the writer's thread while writes of the file fail.
+    std::shared_ptr<std::atomic<bool>> failing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 template <class T>

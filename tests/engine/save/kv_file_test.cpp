@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/core/files.h"
+#include "engine/save/save_writer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/kill_harness.h"
 
@@ -230,6 +231,32 @@ TEST_F(KvFileTest, ANumberOutsideItsTypesRangeReadsAsTheDefault) {
 }
 
 // A writer killed at any moment leaves a complete file: either the previous save or the new one.
+// The game saves every few seconds; into a folder that refuses the file (a path under a regular file refuses
+// root too) that is one error for the run of failures, and one more after a write went through.
+TEST_F(KvFileTest, ARunOfFailedWritesIsLoggedOnce) {
+    const auto blocker = dataDir() / "blocker";
+    std::ofstream(blocker) << "x";
+    engine::KvFile save(blocker / "adult.kvs");
+    auto& writer = runtime().Service<engine::SaveWriter>();
+    auto saveTimes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            save.Save("key_n", i);
+            save.WriteAllAsync();
+            writer.Flush();
+        }
+    };
+    saveTimes(3);
+    EXPECT_EQ(log().Count(engine::LogType::Error, "Save file not written"), 1);
+    std::filesystem::remove(blocker);
+    saveTimes(2);
+    EXPECT_TRUE(std::filesystem::exists(blocker / "adult.kvs"));
+    EXPECT_EQ(log().Count(engine::LogType::Error, "Save file not written"), 1);
+    std::filesystem::remove_all(blocker);
+    std::ofstream(blocker) << "x";
+    saveTimes(2);
+    EXPECT_EQ(log().Count(engine::LogType::Error, "Save file not written"), 2);
+}
+
 TEST_F(KvFileTest, KilledWritersLeaveACompleteSave) {
     int last = -1;
     std::optional<engine::KvFile> writer;
