@@ -48,7 +48,8 @@ void GlobalCenter::OnEverydayEvent() {
     auto& pd = PlayerData::Instance();
     pd.SetTurntabTimes(0);
     pd.SetSignFlag(0);
-    pd.AddDollarEveUsetime(1 - pd.GetDollarEveUsetime());
+    // Widened: a stored count of the smallest int would overflow the difference.
+    pd.AddDollarEveUsetime(1 - static_cast<int64_t>(pd.GetDollarEveUsetime()));
     pd.SetAntiTime(0);
     pd.SetAntiOutTime(0);
     pd.IsFirstLogin = true;

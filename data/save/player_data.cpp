@@ -502,7 +502,7 @@ void PlayerData::SetDollarGet(int hundredths) {
 int PlayerData::GetDollarEveUsetime() const {
     return GetInt("key_dollar_eveyday_usetime", 1);
 }
-void PlayerData::AddDollarEveUsetime(int uses) {
+void PlayerData::AddDollarEveUsetime(int64_t uses) {
     if (uses > 0) AddClamped("key_dollar_all_usetime", 1, uses);
     AddClamped("key_dollar_eveyday_usetime", 1, uses);
 }

@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -159,7 +160,7 @@ public:
     int GetDollarGet() const;
     void SetDollarGet(int hundredths);
     int GetDollarEveUsetime() const;
-    void AddDollarEveUsetime(int uses);
+    void AddDollarEveUsetime(int64_t uses);
     int GetDollarAllUsetime() const;
     int GetDollarFirst() const;
     void SetDollarFirst(int value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "data/save/player_data.h"
@@ -191,6 +192,22 @@ TEST_F(GlobalCenterTest, ACountOutsideItsRangeInTheSaveReadsAsItsDefaultOnANewDa
     EXPECT_TRUE(PlayerData::Instance().IsFirstLogin);
     EXPECT_EQ(PlayerData::Instance().GetDollarEveUsetime(), 1);
     EXPECT_EQ(log().Count(engine::LogType::Error, "key_dollar_eveyday_usetime"), 1);
+}
+
+// The smallest int is a stored count in range; taking the day's count back to one must not overflow on it.
+TEST_F(GlobalCenterTest, TheSmallestStoredCountIsTakenBackToOneOnANewDay) {
+    {
+        engine::KvFile kv(save());
+        engine::FakeWallClock yesterday(clock().Now());
+        yesterday.AdvanceDays(-1);
+        kv.Save("key_last_login_time", yesterday.Now().ToString());
+        kv.Save("key_dollar_eveyday_usetime", std::numeric_limits<int>::min());
+        kv.WriteAll();
+    }
+    auto* gc = Boot();
+    EXPECT_TRUE(gc->is_init);
+    EXPECT_EQ(PlayerData::Instance().GetDollarEveUsetime(), 1);
+    EXPECT_EQ(PlayerData::Instance().GetDollarAllUsetime(), std::numeric_limits<int>::max());
 }
 
 TEST_F(GlobalCenterTest, QuitSavesWhatTheLastSecondsChanged) {
