@@ -15,11 +15,11 @@
 
 #include "data/tables/game_data_help.h"
 #include "engine/core/driver.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/android_device.h"
 #include "engine/platform/application.h"
-#include "engine/core/files.h"
 #include "engine/time/wall_clock.h"
 #include "foundation/framework/debug_client.h"
 #include "foundation/framework/toast.h"

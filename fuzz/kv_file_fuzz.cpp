@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/core/files.h"
+#include "engine/core/log.h"
 #include "engine/save/kv_file.h"
 #include "fuzz/scratch_folder.h"
 

@@ -96,7 +96,7 @@ void Animator::BindNow() {
                                     c->path(), s.name, spec.type));
                     continue;
                 }
-                made.release();
+                static_cast<void>(made.release());  // owned below under its own type
                 std::unique_ptr<StateMachineBehaviour> owned(behaviour);
                 ReadContext ctx(c->path(), gameObject());
                 const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(*behaviour)));

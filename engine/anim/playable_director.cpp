@@ -72,7 +72,7 @@ std::unique_ptr<T> Make(const std::string& typeName, const char* what, const std
                                     typeName, base ? base->fullName : "its base"));
         return nullptr;
     }
-    made.release();
+    static_cast<void>(made.release());  // owned by the typed pointer returned
     return std::unique_ptr<T>(typed);
 }
 

@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 // Longer clips are refused rather than decoded into memory (about 12 minutes of 48 kHz stereo).
-constexpr int64_t kMaxSamples = 64 * 1024 * 1024;
+constexpr int64_t kMaxSamples = int64_t{64} * 1024 * 1024;
 
 // libsndfile reads the bytes the resources handed us (so the test overlay works as for any resource).
 struct MemoryFile {

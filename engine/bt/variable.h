@@ -174,9 +174,11 @@ public:
     // A plain value wraps into a parameter of its own.
     Shared(T value) : local_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
     // ... and so does anything a T is made from (a component pointer for a handle parameter).
+    // The constraint keeps Shared and T themselves out, so the copy and move constructors stay reachable.
     template <class U>
     requires(!std::is_same_v<std::decay_t<U>, Shared> && !std::is_same_v<std::decay_t<U>, T> &&
-             std::is_constructible_v<T, U&&>) Shared(U&& value)
+             std::is_constructible_v<T, U&&>)
+        Shared(U&& value)                    // NOLINT(bugprone-forwarding-reference-overload)
         : local_(std::forward<U>(value)) {}  // NOLINT(google-explicit-constructor)
 
     const T& Value() const { return bound_ ? bound_->value : local_; }

@@ -26,7 +26,7 @@ void AnalyticsSdk::OnEvent(std::string_view name, const AnalyticsAttributes& att
 }
 
 AnalyticsRecorder::AnalyticsRecorder(std::filesystem::path dataDir, const WallClock& clock)
-    : file_(std::move(dataDir) / kFileName), clock_(clock) {}
+    : file_(dataDir / kFileName), clock_(clock) {}
 
 void AnalyticsRecorder::Start(std::string_view appKey, std::string_view channelId) {
     bool log;

@@ -54,7 +54,8 @@ class Resources {
 public:
     using Loader = std::function<std::unique_ptr<Asset>(Resources& resources, std::string_view path)>;
 
-    Resources(std::filesystem::path assets, std::filesystem::path overlay, std::filesystem::path generated = {});
+    Resources(std::filesystem::path assets, std::filesystem::path overlay,
+              std::filesystem::path generated = {});
     ~Resources();
 
     // The live runtime's resources.

@@ -61,7 +61,7 @@ std::optional<SerializedData> DebugClient::Receive(int timeoutMs) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (left < 0) return std::nullopt;
-        pending_.resize(64 * 1024);
+        pending_.resize(size_t{64} * 1024);
         pendingAt_ = 0;
         ptrdiff_t n = stream_->Receive(pending_, nullptr, left);
         if (n == engine::net::TcpStream::kTimeout) {

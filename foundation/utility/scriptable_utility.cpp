@@ -18,7 +18,7 @@ std::unique_ptr<engine::Asset> ScriptableUtility::CreateInstance(const engine::T
     auto object = type->newAsset();
     std::unique_ptr<engine::Asset> asset(dynamic_cast<engine::Asset*>(object.get()));
     if (!asset) return nullptr;
-    object.release();
+    static_cast<void>(object.release());  // owned by asset
     asset->SetName(type->name);
     return asset;
 }
