@@ -1,5 +1,9 @@
 #include "engine/save/player_prefs.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
@@ -23,6 +27,19 @@ PlayerPrefs& PlayerPrefs::Get() {
     return Runtime::Current().Service<PlayerPrefs>();
 }
 
+namespace {
+bool FitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+    const auto n = v.get<int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+bool FitsFloat(const nlohmann::json& v) {
+    if (!v.is_number_float()) return true;  // every integer JSON holds is within a float's range
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max());
+}
+}  // namespace
+
 void PlayerPrefs::Load() {
     auto text = ReadTextFile(file_);
     if (!text) return;
@@ -35,9 +52,11 @@ void PlayerPrefs::Load() {
         const auto& v = it.value();
         if (!v.is_object() || !v.contains("v")) continue;
         std::string type = v.value("t", "");
-        if (type == "int" && v["v"].is_number_integer()) {
+        // A number its type cannot hold is skipped like one of the wrong type (a huge double made a float is
+        // undefined; a long made an int wraps), so the caller's default stands.
+        if (type == "int" && v["v"].is_number_integer() && FitsInt(v["v"])) {
             values_[it.key()] = v["v"].get<int>();
-        } else if (type == "float" && v["v"].is_number()) {
+        } else if (type == "float" && v["v"].is_number() && FitsFloat(v["v"])) {
             values_[it.key()] = v["v"].get<float>();
         } else if (type == "string" && v["v"].is_string()) {
             values_[it.key()] = v["v"].get<std::string>();

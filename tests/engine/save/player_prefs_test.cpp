@@ -106,6 +106,36 @@ TEST_F(PlayerPrefsTest, QuittingAndPausingLeaveTheLastValueOnDisk) {
     EXPECT_EQ(PlayerPrefs::Get().GetInt("level"), 2);
 }
 
+TEST_F(PlayerPrefsTest, ANumberItsTypeCannotHoldReadsAsTheDefault) {
+    struct Case {
+        const char* stored;
+        bool isInt;
+        double want;  // what the default 7 becomes, or the stored value when it fits
+    };
+    const Case cases[] = {
+        {R"({"t": "int", "v": 2147483647})", true, 2147483647.0},
+        {R"({"t": "int", "v": -2147483648})", true, -2147483648.0},
+        {R"({"t": "int", "v": 2147483648})", true, 7},
+        {R"({"t": "int", "v": -2147483649})", true, 7},
+        {R"({"t": "int", "v": 18446744073709551615})", true, 7},
+        {R"({"t": "float", "v": 0.25})", false, 0.25},
+        {R"({"t": "float", "v": 3})", false, 3},
+        {R"({"t": "float", "v": 1e300})", false, 7},
+        {R"({"t": "float", "v": -1e39})", false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::ofstream(prefsFile(), std::ios::trunc) << R"({"k": )" << c.stored << "}";
+        Restart();
+        auto& prefs = PlayerPrefs::Get();
+        if (c.isInt) {
+            EXPECT_EQ(prefs.GetInt("k", 7), static_cast<int>(c.want));
+        } else {
+            EXPECT_EQ(prefs.GetFloat("k", 7), static_cast<float>(c.want));
+        }
+    }
+}
+
 TEST_F(PlayerPrefsTest, AFolderThatCannotBeWrittenIsLoggedOnceUntilAWriteSucceeds) {
     // A path under a regular file cannot be made, whoever asks.
     const auto blocker = dataDir() / "blocker";
