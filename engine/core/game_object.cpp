@@ -233,6 +233,20 @@ void Transform::SetRight(Vector3 dir) {
     SetRotation(FromToRotation(Vector3::right(), dir));
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    Transform* par = parent();
+    return par ? par->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    Vector3 inverseScale = SafeDivide(Vector3::one(), localScale_);
+    Matrix4x4 local = Matrix4x4::Scale(inverseScale) * Matrix4x4::Rotate(localRotation_.Inverse()) *
+                      Matrix4x4::Translate(-localPosition_);
+    Transform* par = parent();
+    return par ? local * par->worldToLocalMatrix() : local;
+}
+
 void Transform::WriteFields(nlohmann::json& out) const {
     out["position"] = {localPosition_.x, localPosition_.y, localPosition_.z};
     out["rotation"] = {localRotation_.x, localRotation_.y, localRotation_.z, localRotation_.w};

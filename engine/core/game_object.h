@@ -101,6 +101,12 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     // Turns the object so that its right axis points along `dir` (in the x-y plane, like 2D sprites).
     void SetRight(Vector3 dir);
+    // Turns the object so that its forward axis points along `dir`, up kept as near world up as it can.
+    void SetForward(Vector3 dir) { SetRotation(Quaternion::LookRotation(dir)); }
+    // Local to world through the parent chain (exactly what TransformPoint does), and its inverse (exactly
+    // InverseTransformPoint: a zero scale maps to 0).
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;

@@ -1,9 +1,16 @@
-// Small value types for positions, rotations and colours.
+// Small value types for positions, rotations, colours, 4x4 matrices and curves.
+//
+// Matrix4x4 acts on column vectors (p' = M p); TRS(t, r, s) scales, then turns, then moves, and A * B applies
+// B first. The inverse of a singular matrix is the zero matrix. AnimationCurve: keys in time order, cubic
+// Hermite between neighbours (each key's out tangent and the next key's in tangent, in value per second),
+// the first and last values held outside the keys, 0 without keys.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -115,6 +122,8 @@ struct Vector3 {
 
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
     constexpr bool operator==(const Vector4&) const = default;
 };
 
@@ -173,6 +182,80 @@ struct Quaternion {
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     Vector3 eulerAngles() const;
+    // The rotation whose forward (+z) axis points along `forward` and whose up axis is as near `upwards` as
+    // that allows; a zero forward gives the identity, an up along forward the turn that points +z there.
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3::up());
+};
+
+struct Matrix4x4 {
+    // Row-major: m[row * 4 + column].
+    std::array<float, 16> m{};
+
+    constexpr Matrix4x4() = default;
+    static constexpr Matrix4x4 zero() { return {}; }
+    static constexpr Matrix4x4 identity() {
+        Matrix4x4 r;
+        r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1;
+        return r;
+    }
+    static Matrix4x4 Translate(Vector3 t);
+    static Matrix4x4 Rotate(Quaternion q);
+    static Matrix4x4 Scale(Vector3 s);
+    static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
+
+    constexpr float operator()(int row, int column) const { return m[static_cast<size_t>(row * 4 + column)]; }
+    constexpr float& operator()(int row, int column) { return m[static_cast<size_t>(row * 4 + column)]; }
+    constexpr bool operator==(const Matrix4x4&) const = default;
+
+    Matrix4x4 operator*(const Matrix4x4& o) const;
+    Vector4 operator*(Vector4 v) const;
+
+    Vector4 GetRow(int row) const;
+    Vector4 GetColumn(int column) const;
+    void SetRow(int row, Vector4 v);
+    void SetColumn(int column, Vector4 v);
+
+    float determinant() const;
+    Matrix4x4 transpose() const;
+    // The general inverse; the zero matrix when there is none.
+    Matrix4x4 inverse() const;
+
+    // A point through the whole matrix, divided by the resulting w (projective).
+    Vector3 MultiplyPoint(Vector3 p) const;
+    // A point through the upper three rows (an affine matrix, faster).
+    Vector3 MultiplyPoint3x4(Vector3 p) const;
+    // A direction: the upper-left 3x3 block only.
+    Vector3 MultiplyVector(Vector3 v) const;
+    // The translation column.
+    Vector3 GetPosition() const { return {m[3], m[7], m[11]}; }
+};
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+    constexpr bool operator==(const Keyframe&) const = default;
+};
+
+class AnimationCurve {
+public:
+    AnimationCurve() = default;
+    // Sorted by time (stable among equal times).
+    explicit AnimationCurve(std::vector<Keyframe> keys);
+    // A straight line between two keys (both tangents the slope).
+    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+
+    float Evaluate(float time) const;
+    // Inserts in time order; answers the key's index.
+    int AddKey(Keyframe key);
+    int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }
+    int length() const { return static_cast<int>(keys_.size()); }
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    bool operator==(const AnimationCurve&) const = default;
+
+private:
+    std::vector<Keyframe> keys_;
 };
 
 struct Rect {

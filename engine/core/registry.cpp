@@ -462,4 +462,49 @@ void FieldCodec<Rect>::Read(Rect& out, const Json& v, ReadContext&) {
     out = {f[0], f[1], f[2], f[3]};
 }
 
+void FieldCodec<Matrix4x4>::Read(Matrix4x4& out, const Json& v, ReadContext&) {
+    Matrix4x4 m;
+    if (v.is_array() && v.size() == 4) {
+        for (size_t r = 0; r < 4; ++r) {
+            auto row = Floats(v[r], 4, 4);
+            for (size_t c = 0; c < 4; ++c)
+                m.m[r * 4 + c] = row[c];
+        }
+    } else if (v.is_array() && v.size() == 16) {
+        auto f = Floats(v, 16, 16);
+        std::copy(f.begin(), f.end(), m.m.begin());
+    } else {
+        detail::CodecError("four rows of four numbers", v);
+    }
+    out = m;
+}
+
+Json FieldCodec<Matrix4x4>::Write(const Matrix4x4& v, WriteContext&) {
+    Json rows = Json::array();
+    for (int r = 0; r < 4; ++r) {
+        Vector4 row = v.GetRow(r);
+        rows.push_back(Json::array({row.x, row.y, row.z, row.w}));
+    }
+    return rows;
+}
+
+void FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& v, ReadContext&) {
+    if (!v.is_object() || !v.contains("keys") || !v["keys"].is_array()) {
+        detail::CodecError("a curve {\"keys\": [[time, value, in, out], ...]}", v);
+    }
+    std::vector<Keyframe> keys;
+    for (const auto& k : v["keys"]) {
+        auto f = Floats(k, 4, 4);
+        keys.push_back({f[0], f[1], f[2], f[3]});
+    }
+    out = AnimationCurve(std::move(keys));
+}
+
+Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& v, WriteContext&) {
+    Json keys = Json::array();
+    for (const Keyframe& k : v.keys())
+        keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+    return Json{{"keys", keys}};
+}
+
 }  // namespace engine

@@ -577,6 +577,20 @@ struct FieldCodec<Rect> {
     static void Read(Rect& out, const Json& v, ReadContext&);
     static Json Write(const Rect& v, WriteContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
 };
+template <>
+struct FieldCodec<Matrix4x4> {
+    static const char* Name() { return "Matrix4x4"; }
+    // Four rows of four numbers, or the sixteen numbers row by row.
+    static void Read(Matrix4x4& out, const Json& v, ReadContext&);
+    static Json Write(const Matrix4x4& v, WriteContext&);
+};
+template <>
+struct FieldCodec<AnimationCurve> {
+    static const char* Name() { return "AnimationCurve"; }
+    // {"keys": [[time, value, inTangent, outTangent], ...]}
+    static void Read(AnimationCurve& out, const Json& v, ReadContext&);
+    static Json Write(const AnimationCurve& v, WriteContext&);
+};
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
