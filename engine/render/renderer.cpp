@@ -11,6 +11,37 @@
 
 namespace engine {
 
+int Renderer::sortingLayerID() const {
+    return SortingLayer::NameToID(sortingLayerName);
+}
+
+void Renderer::SetSortingLayerID(int id) {
+    sortingLayerName = SortingLayer::IDToName(id);
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock* block) {
+    if (block) {
+        block_ = *block;
+    } else {
+        block_.reset();
+    }
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+    out = block_ ? *block_ : MaterialPropertyBlock{};
+}
+
+Color Renderer::TintOf(Color base) const {
+    Color c = base;
+    if (const Material* m = material.get())
+        c = {c.r * m->color.r, c.g * m->color.g, c.b * m->color.b, c.a * m->color.a};
+    if (block_ && block_->HasColor("_Emission")) {
+        Color e = block_->GetColor("_Emission");
+        c = {c.r + e.r, c.g + e.g, c.b + e.b, c.a};
+    }
+    return c;
+}
+
 void LineRenderer::SetPositionCount(int count) {
     positions_.resize(static_cast<size_t>(count < 0 ? 0 : count));
 }
@@ -64,7 +95,8 @@ ENGINE_REGISTRATION(EngineRenderers) {
     auto& r = engine::TypeRegistry::Get();
     r.Component<engine::Renderer>("Renderer")
         .Field("sortingLayerName", &engine::Renderer::sortingLayerName)
-        .Field("sortingOrder", &engine::Renderer::sortingOrder);
+        .Field("sortingOrder", &engine::Renderer::sortingOrder)
+        .Field("material", &engine::Renderer::material);
     r.Component<engine::SpriteRenderer>("SpriteRenderer")
         .Base<engine::Renderer>()
         .Field("sprite", &engine::SpriteRenderer::sprite)

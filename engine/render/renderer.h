@@ -1,23 +1,47 @@
 // What the world draws: plain data components that a drawing backend reads (the window draws sprites as
 // coloured shapes and lines as strips); headless, nothing draws them. A renderer is on while its component
 // is enabled.
+//
+// Colour: the renderer's own colour times its material's colour (engine/render/material.h), plus the colour
+// "_Emission" of its property block when it has one. The property block is a copy taken by
+// SetPropertyBlock (null removes it).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
 class Renderer : public Component {
 public:
-    // Sorting layers are named (sorting_layer.h gives their order); "Default" unless set. Within a layer,
-    // higher orders draw in front.
+    // Sorting layers are named ("Default" unless set; the list is engine/render/sorting_layer.h). Within a
+    // layer, higher orders draw in front.
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
+    // A material resource ({"res": "Material/produceLineGray"} in templates); none: no tint.
+    Handle<Material> material;
+
+    // The id of the sorting layer; setting an id the list lacks sets Default (with one warning).
+    int sortingLayerID() const;
+    void SetSortingLayerID(int id);
+
+    void SetPropertyBlock(const MaterialPropertyBlock* block);
+    // Copies the renderer's block into `out` (cleared when there is none).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const;
+    bool HasPropertyBlock() const { return block_.has_value(); }
+    const MaterialPropertyBlock* propertyBlock() const { return block_ ? &*block_ : nullptr; }
+
+    // The colour a drawing backend paints a shape of colour `base` in.
+    Color TintOf(Color base) const;
+
+private:
+    std::optional<MaterialPropertyBlock> block_;
 };
 
 class SpriteRenderer : public Renderer {

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -14,39 +16,107 @@ namespace engine {
 namespace {
 constexpr const char* kDefault = "Default";
 constexpr const char* kPath = "Settings/SortingLayers";
+
+// The entries of a "layers" list; false when it is not one.
+bool ReadLayers(const nlohmann::json& j, std::vector<SortingLayer::Layer>& out) {
+    const nlohmann::json* holder = &j;
+    if (j.is_object() && j.contains("fields")) holder = &j["fields"];
+    if (!holder->is_object()) return false;
+    auto list = holder->find("layers");
+    if (list == holder->end() || !list->is_array()) return false;
+    int place = 0;
+    for (const auto& entry : *list) {
+        ++place;
+        if (entry.is_string()) {
+            std::string name = entry.get<std::string>();
+            out.push_back({name, name == kDefault ? 0 : place});
+        } else if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+            std::string name = entry["name"].get<std::string>();
+            int id = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : place;
+            out.push_back({name, name == kDefault ? 0 : id});
+        }
+    }
+    return true;
+}
 }  // namespace
 
 SortingLayer::SortingLayer(Runtime& rt) {
-    std::vector<std::string> names;
-    if (auto* text = static_cast<TextAsset*>(rt.resources().LoadAs(typeid(TextAsset), kPath))) {
-        auto j = nlohmann::json::parse(text->text(), nullptr, false);
-        auto list = j.is_object() ? j.find("layers") : j.end();
-        if (j.is_discarded() || !j.is_object() || list == j.end() || !list->is_array()) {
+    std::vector<Layer> layers;
+    if (auto file = rt.resources().Locate(kPath, {".asset.json", ".json"})) {
+        auto text = ReadTextFile(*file);
+        auto j = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
+        if (j.is_discarded() || !ReadLayers(j, layers)) {
             Debug::LogError(
                 fmt::format("Sorting layers '{}' are not an object with a \"layers\" list", kPath));
-        } else {
-            for (const auto& n : *list) {
-                if (n.is_string()) names.push_back(n.get<std::string>());
-            }
+            layers.clear();
         }
     }
-    Assign(std::move(names));
+    Assign(std::move(layers));
 }
 
 SortingLayer& SortingLayer::Get() {
     return Runtime::Current().Service<SortingLayer>();
 }
 
-void SortingLayer::Assign(std::vector<std::string> names) {
-    if (std::find(names.begin(), names.end(), kDefault) == names.end()) names.insert(names.begin(), kDefault);
-    names_ = std::move(names);
+void SortingLayer::Assign(std::vector<Layer> layers) {
+    if (std::none_of(layers.begin(), layers.end(), [](const Layer& l) { return l.name == kDefault; }))
+        layers.insert(layers.begin(), {kDefault, 0});
+    layers_ = std::move(layers);
+    names_.clear();
+    for (const auto& l : layers_)
+        names_.push_back(l.name);
+}
+
+int SortingLayer::IndexOfName(std::string_view name) const {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int SortingLayer::IndexOfId(int id) const {
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int SortingLayer::ByName(std::string_view name) {
+    int i = IndexOfName(name);
+    if (i >= 0) return i;
+    if (warnedNames_.emplace(name).second)
+        Debug::LogWarning(fmt::format("Sorting layer \"{}\" does not exist; drawn on Default", name));
+    return IndexOfName(kDefault);
+}
+
+int SortingLayer::ById(int id) {
+    int i = IndexOfId(id);
+    if (i >= 0) return i;
+    if (warnedIds_.insert(id).second)
+        Debug::LogWarning(fmt::format("Sorting layer id {} does not exist; drawn on Default", id));
+    return IndexOfName(kDefault);
 }
 
 int SortingLayer::GetLayerValueFromName(std::string_view name) {
-    const auto& names = Get().names_;
-    auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) it = std::find(names.begin(), names.end(), kDefault);
-    return static_cast<int>(it - names.begin());
+    return Get().ByName(name);
+}
+
+int SortingLayer::GetLayerValueFromID(int id) {
+    return Get().ById(id);
+}
+
+int SortingLayer::NameToID(std::string_view name) {
+    auto& t = Get();
+    return t.layers_[static_cast<size_t>(t.ByName(name))].id;
+}
+
+std::string SortingLayer::IDToName(int id) {
+    auto& t = Get();
+    return t.layers_[static_cast<size_t>(t.ById(id))].name;
+}
+
+bool SortingLayer::IsValid(int id) {
+    return Get().IndexOfId(id) >= 0;
 }
 
 const std::vector<std::string>& SortingLayer::layers() {
@@ -54,7 +124,23 @@ const std::vector<std::string>& SortingLayer::layers() {
 }
 
 void SortingLayer::SetLayers(std::vector<std::string> names) {
-    Get().Assign(std::move(names));
+    std::vector<Layer> layers;
+    int place = 0;
+    for (auto& n : names) {
+        ++place;
+        int id = n == kDefault ? 0 : place;
+        layers.push_back({std::move(n), id});
+    }
+    Get().Assign(std::move(layers));
 }
 
 }  // namespace engine
+
+ENGINE_REGISTRATION(SortingLayerSettings) {
+    auto& r = engine::TypeRegistry::Get();
+    r.Record<engine::SortingLayer::Layer>("SortingLayer.Layer")
+        .Field("name", &engine::SortingLayer::Layer::name)
+        .Field("id", &engine::SortingLayer::Layer::id);
+    r.AssetType<engine::SortingLayerSettings>("SortingLayerSettings")
+        .Field("layers", &engine::SortingLayerSettings::layers);
+}

@@ -1,34 +1,61 @@
-// Sorting layers: the named layers world renderers draw in, back to front.
+// Sorting layers: the named layers world renderers draw in, back to front, each with a fixed id.
 //
-// The list comes from the resource "Settings/SortingLayers" ({"layers": ["Background", "Default", ...]})
-// when there is one, else it is just "Default"; "Default" is put first when the list leaves it out. Within a
-// layer, higher sorting orders draw in front. A renderer naming a layer that is not in the list draws on
-// "Default".
+// The list is the resource "Settings/SortingLayers": the data asset SortingLayers.asset.json
+//   {"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Background", "id": 1}, ...]}}
+// or SortingLayers.json {"layers": [...]}, whose entries are {"name", "id"} objects or plain names (a plain
+// name's id is its place in the list + 1; Default's is 0). Without a resource the list is just "Default";
+// "Default" (id 0) is put first when the list leaves it out. Within a layer, higher sorting orders draw in
+// front. A name or id the list lacks is read as Default, with one warning per name or id in a runtime.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
 class SortingLayer : public RuntimeService {
 public:
+    struct Layer {
+        std::string name;
+        int id = 0;
+    };
+
     explicit SortingLayer(Runtime& rt);
     static SortingLayer& Get();
 
-    // The place of the layer in drawing order (0 is drawn first); an unknown name answers Default's.
+    // The place of the layer in drawing order (0 is drawn first); an unknown name or id answers Default's.
     static int GetLayerValueFromName(std::string_view name);
-    // The layers in drawing order.
+    static int GetLayerValueFromID(int id);
+    static int NameToID(std::string_view name);
+    static std::string IDToName(int id);
+    static bool IsValid(int id);
+    // The layers' names in drawing order.
     static const std::vector<std::string>& layers();
-    // Replaces the list (tools and tests; the game's list is its resource).
+    // Replaces the list with plain names (tools and tests; the game's list is its resource).
     static void SetLayers(std::vector<std::string> names);
 
 private:
-    void Assign(std::vector<std::string> names);
+    void Assign(std::vector<Layer> layers);
+    int IndexOfName(std::string_view name) const;
+    int IndexOfId(int id) const;
+    int ByName(std::string_view name);
+    int ById(int id);
+
+    std::vector<Layer> layers_;
     std::vector<std::string> names_;
+    std::set<std::string, std::less<>> warnedNames_;
+    std::set<int> warnedIds_;
+};
+
+// The data asset form of the list.
+class SortingLayerSettings : public Asset {
+public:
+    std::vector<SortingLayer::Layer> layers;
 };
 
 }  // namespace engine

@@ -62,9 +62,15 @@ TEST_F(SortingLayerTest, TheListComesFromItsResourceWithDefaultAlwaysThere) {
          {"Back", "Default", "Front"},
          false},
         {"a list without it", R"({"layers": ["Units", "Effects"]})", {"Default", "Units", "Effects"}, false},
+        {"a data asset's fields with ids",
+         R"({"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Back", "id": 7}, {"name": "Default"}]}})",
+         {"Back", "Default"},
+         false},
         {"not a list", R"({"layers": 3})", {"Default"}, true},
         {"not JSON", "layers", {"Default"}, true},
     };
+    // Assets of their own, without the game's list.
+    testing_support::TempDir assets;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::TempDir overlay;
@@ -72,6 +78,7 @@ TEST_F(SortingLayerTest, TheListComesFromItsResourceWithDefaultAlwaysThere) {
             std::filesystem::create_directories(overlay.path() / "Settings");
             std::ofstream(overlay.path() / "Settings" / "SortingLayers.json") << c.file;
         }
+        options_.assets = assets.path();
         options_.overlay = overlay.path();
         Restart();
         log().Clear();

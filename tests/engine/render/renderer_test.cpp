@@ -1,0 +1,158 @@
+// Materials, property blocks, sorting layers and render textures.
+#include "engine/render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/texture.h"
+#include "engine/render/sorting_layer.h"
+#include "engine/resources/resources.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::LogType;
+using engine::Material;
+using engine::MaterialPropertyBlock;
+using engine::Matrix4x4;
+using engine::RenderTexture;
+using engine::SortingLayer;
+using engine::SpriteRenderer;
+using engine::Vector4;
+
+class RendererTest : public testing_support::EngineTest {};
+
+TEST_F(RendererTest, APropertyBlockKeepsOneValueANameOfEveryKind) {
+    MaterialPropertyBlock b;
+    EXPECT_TRUE(b.isEmpty());
+    auto* texture = RenderTexture::GetTemporary(4, 4);
+    Matrix4x4 m = Matrix4x4::Scale({1, 2, 3});
+    b.SetFloat("_Cutoff", 0.5f);
+    b.SetColor("_Emission", {1, 0, 0, 1});
+    b.SetTexture("_MainTex", texture);
+    b.SetVector("_Offset", {1, 2, 3, 4});
+    b.SetMatrix("_Shape", m);
+    EXPECT_EQ(b.size(), 5u);
+    EXPECT_EQ(b.GetFloat("_Cutoff"), 0.5f);
+    EXPECT_EQ(b.GetColor("_Emission"), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(b.GetTexture("_MainTex"), texture);
+    EXPECT_EQ(b.GetVector("_Offset"), (Vector4{1, 2, 3, 4}));
+    EXPECT_EQ(b.GetMatrix("_Shape"), m);
+    // A name set again takes the new value and kind; names it lacks answer zero.
+    b.SetFloat("_Emission", 2);
+    EXPECT_FALSE(b.HasColor("_Emission"));
+    EXPECT_EQ(b.GetColor("_Emission"), Color::clear());
+    EXPECT_EQ(b.GetFloat("_Nothing"), 0);
+    EXPECT_EQ(b.GetTexture("_Nothing"), nullptr);
+    EXPECT_EQ(b.GetMatrix("_Nothing"), Matrix4x4::zero());
+    b.Clear();
+    EXPECT_TRUE(b.isEmpty());
+}
+
+TEST_F(RendererTest, TheRendererKeepsACopyOfItsBlockUntilNullRemovesIt) {
+    auto* r = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    EXPECT_FALSE(r->HasPropertyBlock());
+    MaterialPropertyBlock b;
+    b.SetColor("_Emission", {0.25f, 0.5f, 0, 1});
+    r->SetPropertyBlock(&b);
+    b.SetColor("_Emission", {1, 1, 1, 1});  // the renderer's copy stays
+    MaterialPropertyBlock out;
+    out.SetFloat("_Stale", 1);
+    r->GetPropertyBlock(out);
+    EXPECT_TRUE(r->HasPropertyBlock());
+    EXPECT_EQ(out.GetColor("_Emission"), (Color{0.25f, 0.5f, 0, 1}));
+    EXPECT_EQ(out.size(), 1u);
+    r->SetPropertyBlock(nullptr);
+    EXPECT_FALSE(r->HasPropertyBlock());
+    r->GetPropertyBlock(out);
+    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST_F(RendererTest, ColourIsTheRenderersTimesTheMaterialsPlusTheBlocksEmission) {
+    auto* r = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    Color base{0.5f, 0.5f, 1, 1};
+    EXPECT_EQ(r->TintOf(base), base);
+    r->material = engine::Resources::Load<Material>("Material/Tint");
+    ASSERT_TRUE(r->material);
+    EXPECT_EQ(r->TintOf(base), (Color{0.25f, 0.5f, 0.25f, 0.5f}));
+    MaterialPropertyBlock b;
+    b.SetColor("_Emission", {0.5f, 0.25f, 0, 1});
+    r->SetPropertyBlock(&b);
+    EXPECT_EQ(r->TintOf(base), (Color{0.75f, 0.75f, 0.25f, 0.5f}));
+}
+
+TEST_F(RendererTest, MaterialsReadTheirColourAndNamedValuesAndBadFilesGiveNone) {
+    const auto* m = engine::Resources::Load<Material>("Material/Tint");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetFloat("_Gray"), 1);
+    EXPECT_EQ(m->GetColor("_Rim"), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_FALSE(m->HasProperty("_None"));
+    const auto* grey = engine::Resources::Load<Material>("Material/produceLineGray");
+    ASSERT_NE(grey, nullptr);
+    EXPECT_LT(grey->color.r, 1);
+    EXPECT_EQ(grey->color.r, grey->color.g);
+    for (const char* bad : {"Material/Broken", "Material/BadColor"}) {
+        EXPECT_EQ(engine::Resources::Load<Material>(bad), nullptr);
+        EXPECT_EQ(log().Count(LogType::Error, std::string("Material '") + bad + "' ("), 1) << bad;
+    }
+    EXPECT_EQ(engine::Resources::Load<Material>("Material/Missing"), nullptr);
+}
+
+TEST_F(RendererTest, SortingLayersByNameAndIdInDrawingOrder) {
+    struct Case {
+        const char* name;
+        int id;
+        int order;
+    };
+    const Case cases[] = {
+        {"Background", 1, 0}, {"Default", 0, 1}, {"Mine", 2, 2}, {"Units", 3, 3}, {"Effect", 4, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortingLayer::NameToID(c.name), c.id) << c.name;
+        EXPECT_EQ(SortingLayer::IDToName(c.id), c.name);
+        EXPECT_EQ(SortingLayer::GetLayerValueFromID(c.id), c.order);
+        EXPECT_TRUE(SortingLayer::IsValid(c.id));
+    }
+    auto* r = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    r->SetSortingLayerID(3);
+    EXPECT_EQ(r->sortingLayerName, "Units");
+    EXPECT_EQ(r->sortingLayerID(), 3);
+    EXPECT_EQ(log().Count(LogType::Warning), 0);
+}
+
+TEST_F(RendererTest, AnUnknownSortingLayerIsDefaultWithOneWarning) {
+    EXPECT_EQ(SortingLayer::NameToID("Clouds"), 0);
+    EXPECT_EQ(SortingLayer::NameToID("Clouds"), 0);
+    EXPECT_EQ(SortingLayer::IDToName(77), "Default");
+    auto* r = GameObject::Create("s")->AddComponent<SpriteRenderer>();
+    r->SetSortingLayerID(77);
+    EXPECT_EQ(r->sortingLayerName, "Default");
+    EXPECT_FALSE(SortingLayer::IsValid(77));
+    EXPECT_EQ(log().Count(LogType::Warning, "\"Clouds\""), 1);
+    EXPECT_EQ(log().Count(LogType::Warning, "id 77"), 1);
+}
+
+TEST_F(RendererTest, TemporaryRenderTexturesAreCountedWhileOutAndReleasedOnce) {
+    EXPECT_EQ(RenderTexture::LiveTemporaryCount(), 0);
+    RenderTexture* a = RenderTexture::GetTemporary(800, 600);
+    RenderTexture* b = RenderTexture::GetTemporary(800, 600);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->width, 800);
+    EXPECT_EQ(a->height, 600);
+    EXPECT_EQ(RenderTexture::LiveTemporaryCount(), 2);
+    RenderTexture::ReleaseTemporary(a);
+    EXPECT_EQ(RenderTexture::LiveTemporaryCount(), 1);
+    RenderTexture::ReleaseTemporary(a);  // twice: an error, no change
+    RenderTexture own(8, 8);
+    RenderTexture::ReleaseTemporary(&own);  // never handed out
+    RenderTexture::ReleaseTemporary(nullptr);
+    EXPECT_EQ(log().Count(LogType::Error, "RenderTexture.ReleaseTemporary"), 3);
+    EXPECT_EQ(RenderTexture::LiveTemporaryCount(), 1);
+    // A released one of the size is handed out again; another size is a new one.
+    EXPECT_EQ(RenderTexture::GetTemporary(800, 600), a);
+    EXPECT_NE(RenderTexture::GetTemporary(64, 64), a);
+    EXPECT_EQ(RenderTexture::LiveTemporaryCount(), 3);
+}
+
+}  // namespace
