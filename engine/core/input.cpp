@@ -109,6 +109,13 @@ bool Input::GetKeyDown(KeyCode key) {
 bool Input::GetKeyUp(KeyCode key) {
     return Has(Get().keysUp_, key);
 }
+bool Input::multiTouchEnabled() {
+    return Get().multiTouch_;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    Get().multiTouch_ = enabled;
+}
+
 int Input::touchCount() {
     return static_cast<int>(Get().touches_.size());
 }

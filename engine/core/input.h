@@ -73,6 +73,10 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static float mouseScrollDelta();
+    // On by default (each runtime); off, only the first finger held, until it lifts, reaches the
+    // interface's event system (the others still show in touchCount / GetTouch).
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
     // The events applied this frame, in order (the interface's event system reads them).
     const std::vector<InputEvent>& frameEvents() const { return frame_; }
 
@@ -87,6 +91,7 @@ private:
     std::vector<KeyCode> keysHeld_, keysDown_, keysUp_;
     std::vector<Touch> touches_;
     float scroll_ = 0;
+    bool multiTouch_ = true;
 };
 
 struct Screen {

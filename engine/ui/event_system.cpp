@@ -268,12 +268,21 @@ void EventSystem::HandleInput() {
                 PointerUp(e.position, e.button, -1);
                 break;
             case InputEvent::Kind::TouchBegin:
+                if (!Input::multiTouchEnabled()) {
+                    if (heldFinger_ >= 0) break;
+                    heldFinger_ = e.fingerId;
+                }
                 PointerDown(e.position, 0, e.fingerId);
                 break;
             case InputEvent::Kind::TouchMove:
+                if (!Input::multiTouchEnabled() && e.fingerId != heldFinger_) break;
                 PointerMove(e.position, e.fingerId);
                 break;
             case InputEvent::Kind::TouchEnd:
+                if (!Input::multiTouchEnabled()) {
+                    if (e.fingerId != heldFinger_) break;
+                    heldFinger_ = -1;
+                }
                 PointerUp(e.position, 0, e.fingerId);
                 break;
             default:

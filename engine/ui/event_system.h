@@ -185,6 +185,8 @@ private:
     Handle<GameObject> selected_;
     uint64_t releasedFrame_ = 0;
     uint64_t pressedFrame_ = 0;
+    // With multi-touch off: the one finger that reaches the widgets (-1: none held).
+    int heldFinger_ = -1;
 };
 
 }  // namespace engine

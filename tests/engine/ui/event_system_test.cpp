@@ -175,6 +175,40 @@ TEST_F(EventSystemTest, QueuedInputIsHandledInTheFrameAndReleaseIsReported) {
     EXPECT_THAT(r->events, ElementsAre("enter", "down", "up", "click", "exit"));
 }
 
+TEST_F(EventSystemTest, WithMultiTouchOffOnlyTheFirstHeldFingerReachesTheWidgets) {
+    auto* left = Recorder(Box(root, "Left", {-200, 0}, {200, 200}));
+    auto* right = Recorder(Box(root, "Right", {200, 0}, {200, 200}));
+    auto touch = [](InputEvent::Kind kind, int finger, Vector2 at) {
+        InputEvent e{kind, at};
+        e.fingerId = finger;
+        Input::Get().Queue(e);
+    };
+    const Vector2 l{160, 640}, r{560, 640};
+    EXPECT_TRUE(Input::multiTouchEnabled());
+    Input::SetMultiTouchEnabled(false);
+    touch(InputEvent::Kind::TouchBegin, 1, l);
+    touch(InputEvent::Kind::TouchBegin, 2, r);  // a second finger while the first is held
+    touch(InputEvent::Kind::TouchEnd, 2, r);
+    touch(InputEvent::Kind::TouchEnd, 1, l);
+    Step(1);
+    EXPECT_THAT(left->events, ElementsAre("enter", "down", "up", "click", "exit"));
+    EXPECT_TRUE(right->events.empty());
+    // Once the first is lifted, the next finger is the one.
+    touch(InputEvent::Kind::TouchBegin, 2, r);
+    touch(InputEvent::Kind::TouchEnd, 2, r);
+    Step(1);
+    EXPECT_THAT(right->events, ElementsAre("enter", "down", "up", "click", "exit"));
+    // On again, every finger reaches them.
+    Input::SetMultiTouchEnabled(true);
+    left->events.clear();
+    right->events.clear();
+    touch(InputEvent::Kind::TouchBegin, 1, l);
+    touch(InputEvent::Kind::TouchBegin, 2, r);
+    Step(1);
+    EXPECT_THAT(left->events, ElementsAre("enter", "down"));
+    EXPECT_THAT(right->events, ElementsAre("enter", "down"));
+}
+
 TEST_F(EventSystemTest, DrawOrderFollowsCanvasOrderThenSiblings) {
     Canvas* high = CreateCanvas("High", 3);
     Box(high->rectTransform(), "H", {0, 0}, {10, 10});
