@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "engine/core/runtime.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
 #include "foundation/utility/resources_builder.h"
 #include "tests/support/game_fixture.h"
 
@@ -166,6 +168,48 @@ TEST_F(EffectHelpTest, AMissingPathAnswersNoneAndRecordsNothing) {
     // The builder's line is the report, one a call.
     EXPECT_EQ(log().Count(engine::LogType::Error, "Effect/NoSuchEffect 资源不存在!"), 2);
     Step(1, kStep);
+}
+
+TEST_F(EffectHelpTest, EveryFixedEffectPathPlaysOnItsLayer) {
+    struct Case {
+        const char* path;
+        int layer;
+        bool text;
+    };
+    const Case cases[] = {
+        {"Effect/UiEffect/P_Effect_UnlockLine_01", 8, false},
+        {"Effect/UiEffect/P_Effect_kuangdaoBlast", 8, false},
+        {"Effect/UiEffect/P_UiEffect_LineLeveUp_01", 8, false},
+        {"Effect/SkillsEffect/P_Effect_JiaSu_02", 8, false},
+        {"Prefabs/machine/P_Effect_LineGlod_01", 8, true},
+        {"Prefabs/UiPanel/BubblePanel", 8, true},
+        {"Effect/UiEffect/P_FlyWord_01", 0, true},
+        {"Effect/SkillsEffect/P_Effect_BigBigBlast_01", 0, false},
+        {"Effect/UiEffect/P_Effect_GoldBlast_03", 5, false},
+        {"Effect/UiEffect/P_Effect_GoldBlast_05", 5, false},
+        {"Effect/UiEffect/P_Effect_UiLeveUp_02", 5, false},
+        {"Effect/UiEffect/P_UiEffect_TimeTunnel_01", 5, false},
+        {"Effect/UiEffect/P_UiEffect_CushOut_01", 5, false},
+        {"Effect/UiEffect/P_Effect_ZuanShiBlast_01", 5, false},
+        {"Effect/UiEffect/P_Effect_ExpBall_01", 5, false},
+        {"Effect/UiEffect/P_Effect_ExpBall_Blast", 5, false},
+        {"Effect/UiEffect/P_Effect_ExpBall_Blast02", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Transform* fx = help->PlayEffect(c.path, Vector3::zero(), 1.0f);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->gameObject()->layer(), c.layer);
+        auto* text = fx->gameObject()->GetComponentInChildren<engine::Text>();
+        EXPECT_EQ(text != nullptr, c.text);
+        if (text) {
+            EXPECT_EQ(text->gameObject()->layer(), c.layer);
+        } else {
+            EXPECT_NE(fx->gameObject()->GetComponent<engine::SpriteRenderer>(), nullptr);
+        }
+    }
+    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+    EXPECT_EQ(log().Count(engine::LogType::Warning), 0);
 }
 
 TEST_F(EffectHelpTest, AnEffectDestroyedFromOutsideDropsOut) {
