@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/rect_transform.h"
 
@@ -85,6 +86,14 @@ public:
     bool bestFit = false;
 
     Text() { raycastTarget = false; }
+};
+
+// Shows a texture (a camera's render texture, for a model preview) in its rectangle: the part `uvRect`
+// (normalized, default the whole) stretched over it, times its colour.
+class RawImage : public Graphic {
+public:
+    Handle<Texture> texture;
+    Rect uvRect{0, 0, 1, 1};
 };
 
 // Draws nothing but catches pointer hits.

@@ -58,6 +58,10 @@ ENGINE_REGISTRATION(EngineUI) {
         .Field("font", &Text::font)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("bestFit", &Text::bestFit);
+    r.Component<RawImage>("UI.RawImage")
+        .Base<Graphic>()
+        .Field("texture", &RawImage::texture)
+        .Field("uvRect", &RawImage::uvRect);
     r.Component<EmptyGraphic>("UI.EmptyGraphic").Base<Graphic>();
     r.Component<Mask>("UI.Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
     r.Component<RectMask2D>("UI.RectMask2D");
