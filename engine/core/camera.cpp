@@ -1,11 +1,25 @@
 #include "engine/core/camera.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
+
+Event<Camera*> Camera::onPreCull;
+
+namespace {
+// The records of the last camera step, per runtime.
+class CameraViews : public RuntimeService {
+public:
+    explicit CameraViews(Runtime&) {}
+    std::vector<Camera::View> views;
+    uint64_t frame = 0;
+};
+}  // namespace
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>()) {
@@ -14,45 +28,157 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : FindObjectsOfType<Camera>()) {
+        if (c->enabled()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+Camera* Camera::ForLayer(int layer) {
+    Camera* best = nullptr;
+    for (Camera* c : allCameras()) {
+        if (c->targetTexture || layer < 0 || layer > 31 || ((c->cullingMask >> layer) & 1) == 0) continue;
+        best = c;  // sorted by depth: the last is the highest
+    }
+    return best;
+}
+
+Vector2 Camera::TargetSize() const {
+    if (const RenderTexture* t = targetTexture.get()) {
+        return {static_cast<float>(t->width), static_cast<float>(t->height)};
+    }
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Rect Camera::pixelRect() const {
+    Vector2 size = TargetSize();
+    float x0 = Mathf::Clamp01(rect.x), y0 = Mathf::Clamp01(rect.y);
+    float x1 = Mathf::Clamp01(rect.x + rect.width), y1 = Mathf::Clamp01(rect.y + rect.height);
+    return {x0 * size.x, y0 * size.y, std::max(0.0f, x1 - x0) * size.x, std::max(0.0f, y1 - y0) * size.y};
+}
+
 int Camera::pixelWidth() const {
-    return Screen::width();
+    return static_cast<int>(std::lround(pixelRect().width));
 }
 int Camera::pixelHeight() const {
-    return Screen::height();
+    return static_cast<int>(std::lround(pixelRect().height));
 }
 float Camera::aspect() const {
-    int h = pixelHeight();
-    return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
+    Rect r = pixelRect();
+    return r.height > 0 ? r.width / r.height : 1.0f;
 }
 float Camera::UnitsPerPixel() const {
-    int h = pixelHeight();
-    return h > 0 ? 2 * orthographicSize / static_cast<float>(h) : 0.0f;
+    float h = pixelRect().height;
+    return h > 0 ? 2 * orthographicSize / h : 0.0f;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (viewSet_) return view_;
+    return Matrix4x4::Scale({1, 1, -1}) * transform()->worldToLocalMatrix();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4& m) {
+    view_ = m;
+    viewSet_ = true;
+}
+
+void Camera::ResetWorldToCameraMatrix() {
+    viewSet_ = false;
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector3 v = worldToCameraMatrix().MultiplyPoint3x4(world);
+    float h = 2 * orthographicSize, w = h * aspect();
+    if (h <= 0 || w <= 0) return {0.5f, 0.5f, -v.z};
+    return {v.x / w + 0.5f, v.y / h + 0.5f, -v.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+    float h = 2 * orthographicSize, w = h * aspect();
+    Vector3 v{(viewport.x - 0.5f) * w, (viewport.y - 0.5f) * h, -viewport.z};
+    return cameraToWorldMatrix().MultiplyPoint3x4(v);
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+    Rect r = pixelRect();
+    return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+    Rect r = pixelRect();
+    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.0f,
+            r.height > 0 ? (screen.y - r.y) / r.height : 0.0f, screen.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    Transform* t = transform();
-    Vector3 v = t->rotation().Inverse() * (world - t->position());
-    float upp = UnitsPerPixel();
-    if (upp <= 0) return {};
-    return {v.x / upp + static_cast<float>(pixelWidth()) / 2.0f,
-            v.y / upp + static_cast<float>(pixelHeight()) / 2.0f, v.z};
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    Transform* t = transform();
-    float upp = UnitsPerPixel();
-    Vector3 v{(screen.x - static_cast<float>(pixelWidth()) / 2.0f) * upp,
-              (screen.y - static_cast<float>(pixelHeight()) / 2.0f) * upp, screen.z};
-    return t->position() + t->rotation() * v;
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Rect Camera::ViewRect() const {
+    Matrix4x4 toWorld = cameraToWorldMatrix();
+    float h = 2 * orthographicSize, w = h * aspect();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        Vector3 p = toWorld.MultiplyPoint3x4({(i & 1 ? 0.5f : -0.5f) * w, (i & 2 ? 0.5f : -0.5f) * h, 0});
+        if (i == 0 || p.x < x0) x0 = p.x;
+        if (i == 0 || p.x > x1) x1 = p.x;
+        if (i == 0 || p.y < y0) y0 = p.y;
+        if (i == 0 || p.y > y1) y1 = p.y;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Camera::ContainsScreenPoint(Vector2 screen) const {
+    if (targetTexture) return false;
+    Rect r = pixelRect();
+    return screen.x >= r.xMin() && screen.x <= r.xMax() && screen.y >= r.yMin() && screen.y <= r.yMax();
+}
+
+const std::vector<Camera::View>& Camera::lastViews() {
+    return Runtime::Current().Service<CameraViews>().views;
+}
+
+uint64_t Camera::lastStepFrame() {
+    auto* v = Runtime::Current().FindService<CameraViews>();
+    return v ? v->frame : 0;
+}
+
+void Camera::RunCameraStep() {
+    Runtime& rt = Runtime::Current();
+    auto& records = rt.Service<CameraViews>();
+    records.views.clear();
+    records.frame = rt.frameCount();
+    for (Camera* c : allCameras()) {
+        Handle<Camera> cam(c);
+        rt.Guard(c, "OnPreCull", [c] { onPreCull.Invoke(c); });
+        if (!cam || !c->isActiveAndEnabled()) continue;
+        records.views.push_back({cam, c->ViewRect(), c->cullingMask});
+    }
 }
 
 ENGINE_REGISTRATION(Camera) {
-    TypeRegistry::Get()
-        .Component<Camera>("Engine.Camera")
+    auto& r = TypeRegistry::Get();
+    r.Enum<CameraClearFlags>("Engine.CameraClearFlags")
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
+    r.Component<Camera>("Engine.Camera")
         .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("orthographic", &Camera::orthographic)
         .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
         .Field("depth", &Camera::depth)
-        .Field("cullingMask", &Camera::cullingMask);
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("rect", &Camera::rect)
+        .Field("targetTexture", &Camera::targetTexture);
 }
 
 }  // namespace engine

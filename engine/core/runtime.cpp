@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/camera.h"
 #include "engine/core/exception.h"
 #include "engine/core/files.h"
 #include "engine/core/input.h"
@@ -165,7 +166,10 @@ void Runtime::Step(double dt) {
     RunUpdates(true);
     RunPhase(Phase::LateUpdate);
 
-    // 9. end of frame
+    // 9. cameras: pre-cull callbacks, then each view recorded
+    Camera::RunCameraStep();
+
+    // 10. end of frame
     coroutines_.StepEndOfFrame(frame_);
     RunPhase(Phase::EndOfFrame);
     ProcessDestroyQueue();

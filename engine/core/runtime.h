@@ -10,7 +10,9 @@
 //   6. coroutines
 //   7. animation and tweens  (Phase::Animation hooks)
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
-//   9. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks: the levels of playing
+//   9. cameras               (for each camera by depth: Camera::onPreCull, then its view rectangle and mask
+//                             are recorded for the renderers' visibility)
+//  10. end of frame          (WaitForEndOfFrame coroutines, Phase::EndOfFrame hooks: the levels of playing
 //                             sounds, deferred destroy, scene loads and their sceneLoaded events,
 //                             RuntimeService::FrameEnded: changed preferences go to the save writer)
 // Core knows no module above it: physics, preferences and the simulated Android side install their

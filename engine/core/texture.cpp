@@ -33,7 +33,6 @@ public:
             return;
         }
         t->handedOut_ = false;
-        t->pixels.clear();
         --live_;
     }
 
@@ -42,7 +41,6 @@ public:
 private:
     RenderTexture* HandOut(RenderTexture& t) {
         t.handedOut_ = true;
-        t.drawnFrame = 0;
         ++live_;
         return &t;
     }

@@ -8,9 +8,6 @@
 // raw image shows it.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/resources/resources.h"
 
@@ -33,10 +30,6 @@ public:
     // Temporaries handed out and not yet released.
     static int LiveTemporaryCount();
 
-    // What a camera drew into it last (RGBA, rows from the top), kept by the window; empty headless.
-    std::vector<uint32_t> pixels;
-    // Frame count of the last draw into it (0: never).
-    uint64_t drawnFrame = 0;
     bool isTemporary() const { return temporary_; }
     bool isHandedOut() const { return handedOut_; }
 
