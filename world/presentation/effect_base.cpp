@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
 namespace game {
@@ -57,20 +56,3 @@ void EffectBase::OnDisable() {
 }
 
 }  // namespace game
-
-ENGINE_REGISTRATION(EffectBase) {
-    using game::EffectBase;
-    auto& r = engine::TypeRegistry::Get();
-    r.Enum<EffectBase::ComplateTask>("EffectBase.ComplateTask")
-        .Value("Destory", EffectBase::ComplateTask::Destory)
-        .Value("Disable", EffectBase::ComplateTask::Disable)
-        .Value("Restart", EffectBase::ComplateTask::Restart)
-        .Value("None", EffectBase::ComplateTask::None);
-    r.Component<EffectBase>("EffectBase")
-        .Field("duration", &EffectBase::duration)
-        .Field("delayed", &EffectBase::delayed)
-        .Field("complateTask", &EffectBase::complateTask)
-        .Field("lastTime", &EffectBase::lastTime)
-        .Field("executeTime", &EffectBase::executeTime)
-        .Field("isComplate", &EffectBase::isComplate);
-}
