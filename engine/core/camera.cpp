@@ -19,7 +19,27 @@ public:
     std::vector<Camera::View> views;
     uint64_t frame = 0;
 };
+
+// The enabled cameras, in the order they were enabled (the interface asks for cameras often).
+class CameraList : public RuntimeService {
+public:
+    explicit CameraList(Runtime&) {}
+    std::vector<Camera*> cameras;
+};
+
+bool DrawsBefore(const Camera* a, const Camera* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->GetInstanceID() < b->GetInstanceID();
+}
 }  // namespace
+
+void Camera::OnEnable() {
+    auto& list = Runtime::Current().Service<CameraList>().cameras;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (auto* l = Runtime::Current().FindService<CameraList>()) std::erase(l->cameras, this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>()) {

@@ -86,6 +86,10 @@ public:
     // The camera step (the runtime calls it each frame).
     static void RunCameraStep();
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     // The size the rectangle is taken of: the target texture's, else the screen's.
     Vector2 TargetSize() const;

@@ -50,7 +50,9 @@ Camera* Canvas::eventCamera() const {
         case RenderMode::ScreenSpaceCamera:
             return root->worldCamera.get();
         case RenderMode::WorldSpace:
-            return root->worldCamera.get() ? root->worldCamera.get() : Camera::main();
+            // Without one of its own: the camera that draws its layer on top.
+            return root->worldCamera.get() ? root->worldCamera.get()
+                                           : Camera::ForLayer(root->gameObject()->layer());
     }
     return nullptr;
 }
@@ -81,7 +83,11 @@ void Canvas::FitToScreen() {
     Vector3 scale = Vector3::one();
     Quaternion rot = Quaternion::identity();
     if (Camera* cam = eventCamera()) {
-        pos = cam->ScreenToWorldPoint({w / 2, h / 2, planeDistance});
+        // A screen-space-camera canvas covers its camera's rectangle.
+        Rect area = cam->pixelRect();
+        w = area.width;
+        h = area.height;
+        pos = cam->ScreenToWorldPoint({area.x + w / 2, area.y + h / 2, planeDistance});
         float u = cam->UnitsPerPixel();
         scale = {u, u, u};
         rot = cam->transform()->rotation();

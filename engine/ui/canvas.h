@@ -30,12 +30,15 @@ public:
     bool isBatchRoot() const { return isRootCanvas() || overrideSorting; }
     // The order used for drawing and hit testing: its own for a batch root, else its batch root's.
     int renderOrder() const;
-    // The camera that maps this canvas onto the screen (null: screen pixels are world units).
+    // The camera that maps this canvas onto the screen (null: screen pixels are world units): a
+    // screen-space-camera canvas's own, a world-space canvas's own or else the highest-depth camera whose
+    // mask holds the canvas's layer. A canvas with a camera is drawn and hit only inside its rectangle.
     Camera* eventCamera() const;
 
     Vector3 ScreenToWorld(Vector2 screen) const;
     Vector2 WorldToScreen(Vector3 world) const;
-    // A root screen-space canvas covers the screen; called each frame and when the screen changes.
+    // A root screen-space canvas covers the screen (a screen-space-camera one its camera's rectangle);
+    // called each frame, and when the camera changes.
     void FitToScreen();
 
 protected:

@@ -197,7 +197,7 @@ Vector2 EventSystem::ScreenPointOf(GameObject* go) {
         Vector3 centre = (corners[0] + corners[2]) * 0.5f;
         return canvas ? canvas->WorldToScreen(centre) : Vector2{centre.x, centre.y};
     }
-    if (Camera* cam = Camera::main()) {
+    if (Camera* cam = Camera::ForLayer(go->layer())) {
         Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
         return {s.x, s.y};
     }

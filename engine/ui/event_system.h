@@ -117,7 +117,7 @@ public:
     void Drag(Vector2 from, Vector2 to, int steps = 5, int pointerId = -1);
 
     // The centre of an object on the screen: a widget's rectangle through its canvas, else its position
-    // through the main camera.
+    // through the highest-depth camera whose mask holds its layer.
     static Vector2 ScreenPointOf(GameObject* go);
 
     // A pointer (mouse button or touch) went up in this frame.

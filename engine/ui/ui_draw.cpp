@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/camera.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -231,14 +232,22 @@ void UIDrawList::RefreshGeometry() {
     for (Batch& b : batches_) {
         const Camera* cam = b.canvas->eventCamera();
         bool all = cam != b.camera;
+        Rect view{};
         if (cam) {
             uint64_t stamp = cam->transform()->worldStamp();
+            view = cam->pixelRect();
+            Matrix4x4 matrix = cam->worldToCameraMatrix();
             all = all || stamp != b.cameraStamp || cam->orthographicSize != b.cameraSize ||
-                  cam->pixelWidth() != b.screenWidth || cam->pixelHeight() != b.screenHeight;
+                  cam->pixelWidth() != b.screenWidth || cam->pixelHeight() != b.screenHeight ||
+                  !(view == b.cameraRect) || !(matrix == b.cameraView);
+            if (all && b.canvas->isRootCanvas()) const_cast<Canvas*>(b.canvas)->FitToScreen();
+            stamp = cam->transform()->worldStamp();
             b.cameraStamp = stamp;
             b.cameraSize = cam->orthographicSize;
             b.screenWidth = cam->pixelWidth();
             b.screenHeight = cam->pixelHeight();
+            b.cameraRect = view;
+            b.cameraView = matrix;
         }
         b.camera = cam;
         for (size_t i = b.firstClip; i < b.endClip; ++i) {
@@ -258,10 +267,14 @@ void UIDrawList::RefreshGeometry() {
                 g.stamp = g.rect->worldStamp();
                 item.screenRect = ScreenRectOf(g.rect, item.canvas);
             }
+            // Shown only inside its camera's rectangle.
             if (g.clip >= 0) {
                 const Clip& c = clips_[static_cast<size_t>(g.clip)];
-                if (c.moved) item.clip = c.area;
+                if (c.moved || cam) item.clip = cam ? Intersect(c.area, view) : c.area;
+            } else if (cam) {
+                item.clip = view;
             }
+            item.clipped = g.clip >= 0 || cam;
         }
     }
 }

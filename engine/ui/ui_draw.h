@@ -40,8 +40,10 @@ std::vector<UIDrawItem> CollectUIDrawItems();
 // order and per-graphic state are rebuilt when the structure of a tree holding a canvas changed (objects,
 // order, active and enabled flags, components), when canvases come or go, or when a field of a canvas,
 // canvas group or mask it was built from changed; a screen rectangle (and a mask's clip) is recomputed
-// when its transform, one above it or the canvas's camera changed. So each read answers what a fresh
-// walk over the canvases would, without one.
+// when its transform, one above it or the canvas's camera changed (moved, turned, resized, its rectangle
+// or view matrix changed; a screen-space-camera canvas is fitted to its camera's rectangle again first).
+// A canvas with a camera is clipped to that camera's rectangle. So each read answers what a fresh walk over
+// the canvases would, without one.
 class UIDrawList : public RuntimeService {
 public:
     explicit UIDrawList(Runtime& rt) : rt_(rt) {}
@@ -62,6 +64,10 @@ private:
         uint64_t cameraStamp;
         float cameraSize;
         int screenWidth, screenHeight;
+        // The camera's rectangle and view as last seen: a camera moved, resized or shaken moves what it
+        // shows.
+        Rect cameraRect{};
+        Matrix4x4 cameraView{};
     };
     struct Clip {
         const RectTransform* rect;

@@ -67,6 +67,15 @@ public:  // the table's changes reach these
         camCanvas->planeDistance = 10;
         camCanvas->FitToScreen();
         c0 = Box(camCanvas->rectTransform(), "C0", {0, -500}, {100, 100});
+        // WorldCanvas (order -2), a world-space canvas through the same camera: W0 (moves on the screen with
+        // the camera, where the camera canvas follows it).
+        worldCanvas = CreateCanvas("WorldCanvas", -2);
+        worldCanvas->renderMode = RenderMode::WorldSpace;
+        worldCanvas->worldCamera = camera;
+        worldCanvas->rectTransform()->SetSizeDelta({100, 100});
+        worldCanvas->rectTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        worldCanvas->rectTransform()->SetPosition({-2, 2, 0});
+        w0 = Box(worldCanvas->rectTransform(), "W0", {0, 0}, {100, 100});
     }
 
     // A list built from nothing, as the first read of a new runtime would.
@@ -78,11 +87,13 @@ public:  // the table's changes reach these
     Canvas* canvas = nullptr;
     Canvas* top = nullptr;
     Canvas* camCanvas = nullptr;
+    Canvas* worldCanvas = nullptr;
     Camera* camera = nullptr;
     GameObject* panel = nullptr;
     CanvasGroup* group = nullptr;
     Mask* mask = nullptr;
-    Image *a0 = nullptr, *a1 = nullptr, *viewport = nullptr, *v0 = nullptr, *t0 = nullptr, *c0 = nullptr;
+    Image *a0 = nullptr, *a1 = nullptr, *viewport = nullptr, *v0 = nullptr, *t0 = nullptr, *c0 = nullptr,
+          *w0 = nullptr;
 };
 
 TEST_F(DrawListTest, EachChangeBetweenTwoReadsIsSeenAsAfresh) {
@@ -119,6 +130,17 @@ TEST_F(DrawListTest, EachChangeBetweenTwoReadsIsSeenAsAfresh) {
          },
          false},
         {"the camera's size", [](DrawListTest& t) { t.camera->orthographicSize = 3.2f; }, false},
+        {"the camera's viewport (its canvas follows)",
+         [](DrawListTest& t) {
+             t.camera->rect = {0, 0, 1, 0.4f};
+         },
+         false},
+        {"the camera's view matrix set",
+         [](DrawListTest& t) {
+             t.camera->SetWorldToCameraMatrix(Matrix4x4::Translate({0, 1, 0}) *
+                                              t.camera->worldToCameraMatrix());
+         },
+         false},
         {"a widget switched off", [](DrawListTest& t) { t.a1->gameObject()->SetActive(false); }, true},
         {"a graphic disabled", [](DrawListTest& t) { t.a0->SetEnabled(false); }, true},
         {"a panel reparented",

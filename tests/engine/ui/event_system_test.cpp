@@ -209,6 +209,57 @@ TEST_F(EventSystemTest, WithMultiTouchOffOnlyTheFirstHeldFingerReachesTheWidgets
     EXPECT_THAT(right->events, ElementsAre("enter", "down"));
 }
 
+TEST_F(EventSystemTest, ACameraCanvasCoversItsCamerasRectangleAndIsHitOnlyInsideIt) {
+    // A camera over the lower 40 % of the screen, 10 units across, showing layer 8.
+    auto* camGo = GameObject::Create("Yard");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* yard = camGo->AddComponent<Camera>();
+    yard->rect = {0, 0, 1, 0.4f};
+    yard->orthographicSize = 5.0f / (720.0f / 512.0f);
+    yard->cullingMask = 1 << 8;
+    yard->depth = 1;
+    // A screen-space canvas of that camera: a stretched child covers exactly its rectangle.
+    Canvas* below = CreateCanvas("Below", -10);
+    below->renderMode = RenderMode::ScreenSpaceCamera;
+    below->worldCamera = yard;
+    below->FitToScreen();
+    auto* surface = Box(below->rectTransform(), "Surface", {0, 0}, {0, 0});
+    surface->rectTransform()->Stretch();
+    Rect r = ScreenRectOf(surface->rectTransform(), below);
+    EXPECT_NEAR(r.x, 0, 0.01f);
+    EXPECT_NEAR(r.y, 0, 0.01f);
+    EXPECT_NEAR(r.width, 720, 0.01f);
+    EXPECT_NEAR(r.height, 512, 0.01f);
+    // A world-space canvas on layer 8 without a camera of its own: drawn by the yard camera, 4 x 2 units
+    // around (0, 3), so its top reaches above the camera's rectangle (world y 3.56).
+    Canvas* world = CreateCanvas("Shaft", 0);
+    world->gameObject()->SetLayer(8);
+    world->renderMode = RenderMode::WorldSpace;
+    RectTransform* wrt = world->rectTransform();
+    wrt->SetSizeDelta({400, 200});
+    wrt->SetLocalScale({0.01f, 0.01f, 0.01f});
+    wrt->SetPosition({0, 3, 0});
+    auto* button = Box(wrt, "Button", {0, 0}, {400, 200});
+    EXPECT_EQ(world->eventCamera(), yard);
+    auto screenOf = [&](float worldY) { return yard->WorldToScreenPoint({0, worldY, 0}); };
+    Vector3 inside = screenOf(2.5f), above = screenOf(3.8f);
+    ASSERT_LT(inside.y, 512);
+    ASSERT_GT(above.y, 512);
+    EXPECT_EQ(events.ObjectAt({inside.x, inside.y}), button->gameObject());
+    EXPECT_EQ(events.ObjectAt({above.x, above.y}), nullptr);  // above the viewport: not drawn, not hit
+    // The camera moves up a unit: what it shows moves down the screen, seen by the next query.
+    Vector3 belowButton = screenOf(1.2f);
+    EXPECT_NE(events.ObjectAt({belowButton.x, belowButton.y}), button->gameObject());
+    camGo->transform()->SetPosition({0, 1, -10});
+    EXPECT_EQ(events.ObjectAt({belowButton.x, belowButton.y}), button->gameObject());
+    // A world object's screen point is taken through the camera that draws its layer.
+    auto* crate = GameObject::Create("Crate");
+    crate->SetLayer(8);
+    crate->transform()->SetPosition({0, 1, 0});
+    Vector2 p = EventSystem::ScreenPointOf(crate);
+    EXPECT_NEAR(p.y, 256, 0.01f);
+}
+
 TEST_F(EventSystemTest, DrawOrderFollowsCanvasOrderThenSiblings) {
     Canvas* high = CreateCanvas("High", 3);
     Box(high->rectTransform(), "H", {0, 0}, {10, 10});
