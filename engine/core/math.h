@@ -230,6 +230,24 @@ struct Matrix4x4 {
     Vector3 GetPosition() const { return {m[3], m[7], m[11]}; }
 };
 
+// An axis-aligned box in world space.
+struct Bounds {
+    Vector3 center;
+    Vector3 extents;  // half the size
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    Vector3 size() const { return extents * 2.0f; }
+    bool Contains(Vector3 p) const {
+        Vector3 lo = min(), hi = max();
+        return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+    }
+    // Touching counts.
+    bool Intersects(const Bounds& o) const {
+        Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+        return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
+    }
+};
+
 struct Keyframe {
     float time = 0;
     float value = 0;

@@ -88,11 +88,6 @@ float RayEntry(Vector3 o, Vector3 d, const Bounds& b, Vector3& normal) {
 
 }  // namespace
 
-bool Bounds::Contains(Vector3 p) const {
-    Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-}
-
 void Collider::OnEnable() {
     PhysicsWorld::Get().Add(this);
 }

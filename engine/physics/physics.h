@@ -19,20 +19,6 @@
 
 namespace engine {
 
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;  // half the size
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.0f; }
-    bool Contains(Vector3 p) const;
-    // Touching counts.
-    bool Intersects(const Bounds& o) const {
-        Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
-        return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y && a0.z <= b1.z && b0.z <= a1.z;
-    }
-};
-
 class Collider : public Component {
 public:
     bool isTrigger = false;

@@ -1,8 +1,10 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/core/camera.h"
 #include "engine/core/exception.h"
 #include "engine/core/game_object.h"
 #include "engine/core/registry.h"
@@ -61,6 +63,49 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(std::span<const Vector3> positions) {
     positions_.assign(positions.begin(), positions.end());
+}
+
+Bounds Renderer::bounds() const {
+    return {transform()->position(), Vector3::zero()};
+}
+
+bool Renderer::isVisible() const {
+    if (!enabled() || !gameObject()->activeInHierarchy()) return false;
+    const int layer = gameObject()->layer();
+    if (layer < 0 || layer > 31) return false;
+    const Bounds b = bounds();
+    const Vector3 lo = b.min(), hi = b.max();
+    for (const Camera::View& v : Camera::lastViews()) {
+        if (((v.cullingMask >> layer) & 1) == 0) continue;
+        if (lo.x <= v.area.xMax() && v.area.xMin() <= hi.x && lo.y <= v.area.yMax() && v.area.yMin() <= hi.y)
+            return true;
+    }
+    return false;
+}
+
+Bounds SpriteRenderer::bounds() const {
+    const Transform* t = transform();
+    const Vector3 s = t->lossyScale();
+    const Vector3 half{std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, 0};
+    // The extents of the turned rectangle: each world axis takes the sizes of the turned local axes on it.
+    const Quaternion q = t->rotation();
+    const Vector3 ax = q * Vector3{half.x, 0, 0}, ay = q * Vector3{0, half.y, 0};
+    return {t->position(),
+            {std::fabs(ax.x) + std::fabs(ay.x), std::fabs(ax.y) + std::fabs(ay.y),
+             std::fabs(ax.z) + std::fabs(ay.z)}};
+}
+
+Bounds LineRenderer::bounds() const {
+    if (positions_.empty()) return Renderer::bounds();
+    Vector3 lo = WorldPosition(0), hi = lo;
+    for (int i = 1; i < positionCount(); ++i) {
+        Vector3 p = WorldPosition(i);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const float pad = std::max(startWidth, endWidth) / 2;
+    const Vector3 padding{pad, pad, 0};
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f + padding};
 }
 
 std::vector<SpriteRenderer*> CollectWorldSprites() {

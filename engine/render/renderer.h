@@ -40,6 +40,13 @@ public:
     // The colour a drawing backend paints a shape of colour `base` in.
     Color TintOf(Color base) const;
 
+    // World-space axis-aligned bounds of what it draws (a point at its position when it draws no area).
+    virtual Bounds bounds() const;
+    // Shown by some camera: false for a disabled renderer or an inactive object; else its bounds meet (or
+    // touch) the view rectangle of a camera of the last camera step whose mask holds the object's layer;
+    // false before any camera step. Worked out when asked.
+    bool isVisible() const;
+
 private:
     std::optional<MaterialPropertyBlock> block_;
 };
@@ -51,6 +58,9 @@ public:
     Vector2 size = {1, 1};  // world units
     bool flipX = false;
     bool flipY = false;
+
+    // The rectangle of `size` around its position, scaled and turned with its object.
+    Bounds bounds() const override;
 };
 
 class MeshRenderer : public Renderer {};
@@ -74,6 +84,8 @@ public:
     const std::vector<Vector3>& positions() const { return positions_; }
     // Where a position is drawn in world space.
     Vector3 WorldPosition(int index) const;
+    // Its positions in world space, widened by half the larger width.
+    Bounds bounds() const override;
 
 private:
     std::vector<Vector3> positions_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/texture.h"
 #include "engine/render/sorting_layer.h"
@@ -11,6 +12,8 @@
 
 namespace {
 
+using engine::Bounds;
+using engine::Camera;
 using engine::Color;
 using engine::GameObject;
 using engine::LogType;
@@ -20,6 +23,7 @@ using engine::Matrix4x4;
 using engine::RenderTexture;
 using engine::SortingLayer;
 using engine::SpriteRenderer;
+using engine::Vector3;
 using engine::Vector4;
 
 class RendererTest : public testing_support::EngineTest {};
@@ -131,6 +135,81 @@ TEST_F(RendererTest, AnUnknownSortingLayerIsDefaultWithOneWarning) {
     EXPECT_FALSE(SortingLayer::IsValid(77));
     EXPECT_EQ(log().Count(LogType::Warning, "\"Clouds\""), 1);
     EXPECT_EQ(log().Count(LogType::Warning, "id 77"), 1);
+}
+
+TEST_F(RendererTest, SpriteBoundsFollowSizeScaleAndTurn) {
+    auto* parent = GameObject::Create("p");
+    parent->transform()->SetLocalScale({2, 2, 1});
+    auto* go = GameObject::Create("s", parent->transform());
+    go->transform()->SetLocalPosition({1, 1, 0});
+    auto* s = go->AddComponent<SpriteRenderer>();
+    s->size = {2, 1};
+    Bounds b = s->bounds();
+    EXPECT_EQ(b.center, (Vector3{2, 2, 0}));
+    EXPECT_NEAR(b.extents.x, 2, 1e-5f);
+    EXPECT_NEAR(b.extents.y, 1, 1e-5f);
+    go->transform()->SetLocalEulerAngles({0, 0, 90});
+    b = s->bounds();
+    EXPECT_NEAR(b.extents.x, 1, 1e-5f);
+    EXPECT_NEAR(b.extents.y, 2, 1e-5f);
+    auto* line = GameObject::Create("l")->AddComponent<engine::LineRenderer>();
+    const Vector3 points[] = {{0, 0, 0}, {4, -2, 0}, {1, 3, 0}};
+    line->SetPositions(points);
+    b = line->bounds();
+    EXPECT_NEAR(b.min().x, -0.05f, 1e-5f);
+    EXPECT_NEAR(b.max().y, 3.05f, 1e-5f);
+}
+
+TEST_F(RendererTest, VisibilityAsksTheViewsOfTheLastCameraStep) {
+    // A camera showing x within 2.8125 and y within 5 of the origin, every layer but 8.
+    auto* camGo = GameObject::Create("cam");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->cullingMask = ~(1 << 8);
+    auto sprite = [](const char* name, Vector3 at, int layer = 0) {
+        auto* go = GameObject::Create(name);
+        go->SetLayer(layer);
+        go->transform()->SetPosition(at);
+        return go->AddComponent<SpriteRenderer>();
+    };
+    SpriteRenderer* inside = sprite("inside", {0, 0, 0});
+    SpriteRenderer* straddling = sprite("straddling", {3.1f, 0, 0});
+    SpriteRenderer* outside = sprite("outside", {10, 0, 0});
+    SpriteRenderer* masked = sprite("masked", {0, 0, 0}, 8);
+    SpriteRenderer* disabled = sprite("disabled", {0, 0, 0});
+    disabled->SetEnabled(false);
+    SpriteRenderer* inactive = sprite("inactive", {0, 0, 0});
+    inactive->gameObject()->SetActive(false);
+    EXPECT_FALSE(inside->isVisible()) << "before any camera step";
+    Step();
+    struct Case {
+        const char* what;
+        SpriteRenderer* renderer;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"inside", inside, true},
+        {"straddling the edge", straddling, true},
+        {"outside", outside, false},
+        {"on a layer the mask lacks", masked, false},
+        {"a disabled renderer", disabled, false},
+        {"an inactive object", inactive, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.renderer->isVisible(), c.visible) << c.what;
+    // A second camera that shows layer 8 over there.
+    auto* other = GameObject::Create("other");
+    other->transform()->SetPosition({10, 0, -10});
+    other->AddComponent<Camera>()->cullingMask = 1 << 8;
+    masked->transform()->SetPosition({10, 0, 0});
+    EXPECT_FALSE(masked->isVisible()) << "the step before the camera came";
+    Step();
+    EXPECT_TRUE(masked->isVisible());
+    EXPECT_FALSE(outside->isVisible()) << "layer 0 is not in the other camera's mask";
+    // A disabled camera takes no part in the next step.
+    cam->SetEnabled(false);
+    Step();
+    EXPECT_FALSE(inside->isVisible());
 }
 
 TEST_F(RendererTest, TemporaryRenderTexturesAreCountedWhileOutAndReleasedOnce) {
