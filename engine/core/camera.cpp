@@ -12,19 +12,29 @@ namespace engine {
 Event<Camera*> Camera::onPreCull;
 
 namespace {
-// The records of the last camera step, per runtime.
+// The records of the last camera step, per runtime; renderers ask for them many times a frame, so the
+// live runtime's are reached without a service look-up.
 class CameraViews : public RuntimeService {
 public:
-    explicit CameraViews(Runtime&) {}
+    explicit CameraViews(Runtime&) { live = this; }
+    ~CameraViews() override {
+        if (live == this) live = nullptr;
+    }
     std::vector<Camera::View> views;
     uint64_t frame = 0;
+    static inline CameraViews* live = nullptr;
 };
 
-// The enabled cameras, in the order they were enabled (the interface asks for cameras often).
+// The enabled cameras, in the order they were enabled; the interface asks for cameras often, so the live
+// runtime's list is reached without a service look-up.
 class CameraList : public RuntimeService {
 public:
-    explicit CameraList(Runtime&) {}
+    explicit CameraList(Runtime&) { live = this; }
+    ~CameraList() override {
+        if (live == this) live = nullptr;
+    }
     std::vector<Camera*> cameras;
+    static inline CameraList* live = nullptr;
 };
 
 bool DrawsBefore(const Camera* a, const Camera* b) {
@@ -38,7 +48,7 @@ void Camera::OnEnable() {
 }
 
 void Camera::OnDisable() {
-    if (auto* l = Runtime::Current().FindService<CameraList>()) std::erase(l->cameras, this);
+    if (CameraList* l = CameraList::live) std::erase(l->cameras, this);
 }
 
 Camera* Camera::main() {
@@ -49,20 +59,20 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
-        if (c->enabled()) out.push_back(c);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    CameraList* list = CameraList::live;
+    if (!list) return {};
+    std::vector<Camera*> out = list->cameras;
+    std::sort(out.begin(), out.end(), DrawsBefore);
     return out;
 }
 
 Camera* Camera::ForLayer(int layer) {
+    CameraList* list = CameraList::live;
+    if (!list || layer < 0 || layer > 31) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : allCameras()) {
-        if (c->targetTexture || layer < 0 || layer > 31 || ((c->cullingMask >> layer) & 1) == 0) continue;
-        best = c;  // sorted by depth: the last is the highest
+    for (Camera* c : list->cameras) {
+        if (c->targetTexture || ((c->cullingMask >> layer) & 1) == 0) continue;
+        if (!best || DrawsBefore(best, c)) best = c;
     }
     return best;
 }
@@ -163,12 +173,12 @@ bool Camera::ContainsScreenPoint(Vector2 screen) const {
 }
 
 const std::vector<Camera::View>& Camera::lastViews() {
+    if (CameraViews* v = CameraViews::live) return v->views;
     return Runtime::Current().Service<CameraViews>().views;
 }
 
 uint64_t Camera::lastStepFrame() {
-    auto* v = Runtime::Current().FindService<CameraViews>();
-    return v ? v->frame : 0;
+    return CameraViews::live ? CameraViews::live->frame : 0;
 }
 
 void Camera::RunCameraStep() {
