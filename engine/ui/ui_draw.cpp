@@ -314,6 +314,9 @@ std::vector<UIDrawCommand> CollectUIDrawCommands() {
             cmd.filled = image->type == Image::Type::Filled;
             cmd.fillAmount = image->fillAmount;
             cmd.fillMethod = static_cast<int>(image->fillMethod);
+        } else if (auto* raw = dynamic_cast<const RawImage*>(g)) {
+            cmd.texture = raw->texture.get();
+            cmd.uvRect = raw->uvRect;
         } else if (dynamic_cast<const EmptyGraphic*>(g)) {
             continue;
         } else {

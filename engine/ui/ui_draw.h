@@ -12,6 +12,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class Texture;
 class CanvasGroup;
 class GameObject;
 class Graphic;
@@ -135,6 +136,9 @@ struct UIDrawCommand {
     int fontSize = 14;
     int alignment = 0;  // TextAnchor
     std::string objectPath;
+    // A raw image's texture and the part of it shown (normalized, from the bottom left).
+    const Texture* texture = nullptr;
+    Rect uvRect{0, 0, 1, 1};
 };
 
 std::vector<UIDrawCommand> CollectUIDrawCommands();

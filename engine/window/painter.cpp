@@ -9,6 +9,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/texture.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_draw.h"
 
@@ -24,6 +25,8 @@ SDL_Color ToColor(Color c) {
 void SetColor(SDL_Renderer* r, Color c) {
     SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
 }
+// Renderers on this layer are the interface's effects, placed in screen pixels.
+constexpr int kInterfaceLayer = 5;
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::filesystem::path fontPath)
@@ -48,6 +51,9 @@ Painter::~Painter() {
         TTF_CloseFont(f);
     for (auto& [file, t] : pictures_) {
         if (t) SDL_DestroyTexture(t);
+    }
+    for (auto& [rt, target] : targets_) {
+        if (target.texture) SDL_DestroyTexture(target.texture);
     }
 }
 
@@ -119,7 +125,19 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
             }
         }
         SDL_Texture* picture = c.spriteFile.empty() ? nullptr : Picture(c.spriteFile);
-        if (picture) {
+        // A raw image shows the part uvRect (from the bottom left) of what its camera drew.
+        auto* drawn = dynamic_cast<const RenderTexture*>(c.texture);
+        SDL_Texture* target = drawn ? TargetOf(drawn) : nullptr;
+        if (target) {
+            SDL_Rect src{static_cast<int>(std::lround(c.uvRect.x * static_cast<float>(drawn->width))),
+                         static_cast<int>(std::lround((1 - c.uvRect.y - c.uvRect.height) *
+                                                      static_cast<float>(drawn->height))),
+                         static_cast<int>(std::lround(c.uvRect.width * static_cast<float>(drawn->width))),
+                         static_cast<int>(std::lround(c.uvRect.height * static_cast<float>(drawn->height)))};
+            SDL_SetTextureColorMod(target, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
+            SDL_SetTextureAlphaMod(target, Byte(c.color.a));
+            SDL_RenderCopyF(r_, target, &src, &fill);
+        } else if (picture) {
             SDL_SetTextureColorMod(picture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
             SDL_SetTextureAlphaMod(picture, Byte(c.color.a));
             SDL_RenderCopyF(r_, picture, nullptr, &fill);
@@ -136,18 +154,44 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
     if (c.clipped) SDL_RenderSetClipRect(r_, nullptr);
 }
 
-void Painter::PaintWorld() {
-    Camera* cam = Camera::main();
-    if (!cam) return;
+SDL_Texture* Painter::TargetOf(const RenderTexture* texture) {
+    if (!texture) return nullptr;
+    Target& t = targets_[texture];
+    if (!t.texture || t.width != texture->width || t.height != texture->height) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t.texture = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, texture->width,
+                                      texture->height);
+        t.width = texture->width;
+        t.height = texture->height;
+        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    return t.texture;
+}
+
+void Painter::PaintCamera(Camera* cam) {
     float upp = cam->UnitsPerPixel();
     if (upp <= 0) return;
+    SDL_FRect area = ToSdl(cam->pixelRect());
+    SDL_Rect clip{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
+                  static_cast<int>(std::ceil(area.w)), static_cast<int>(std::ceil(area.h))};
+    SDL_RenderSetClipRect(r_, &clip);
+    if (cam->clearFlags == CameraClearFlags::SolidColor) {
+        Color bg = cam->backgroundColor;
+        SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+        SDL_RenderFillRectF(r_, &area);
+    }
+    auto shows = [cam](const GameObject* go) {
+        int layer = go->layer();
+        return layer != kInterfaceLayer && layer >= 0 && layer < 32 && ((cam->cullingMask >> layer) & 1) != 0;
+    };
     for (SpriteRenderer* s : CollectWorldSprites()) {
+        if (!shows(s->gameObject())) continue;
         Transform* t = s->transform();
         Vector3 centre = cam->WorldToScreenPoint(t->position());
         Vector3 scale = t->lossyScale();
         float w = std::fabs(s->size.x * scale.x) / upp, h = std::fabs(s->size.y * scale.y) / upp;
         Rect r{centre.x - w / 2, centre.y - h / 2, w, h};
-        SetColor(r_, s->color);
+        SetColor(r_, s->TintOf(s->color));
         SDL_FRect box = ToSdl(r);
         SDL_RenderFillRectF(r_, &box);
         if (!s->sprite.empty()) {
@@ -158,7 +202,7 @@ void Painter::PaintWorld() {
     }
     // Skeletons are not posed here: the name of what plays on track 0 stands at the object's place.
     for (SkeletonAnimation* skeleton : FindObjectsOfType<SkeletonAnimation>()) {
-        if (!skeleton->enabled()) continue;
+        if (!skeleton->enabled() || !shows(skeleton->gameObject())) continue;
         std::string playing = skeleton->CurrentAnimationName(0);
         if (playing.empty()) continue;
         Vector3 at = cam->WorldToScreenPoint(skeleton->transform()->position());
@@ -166,11 +210,34 @@ void Painter::PaintWorld() {
         PaintText(playing, 14, Color::white(), box, 4);
     }
     for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) {
-        if (!l->enabled() || l->positionCount() < 2) continue;
-        SetColor(r_, l->startColor);
+        if (!l->enabled() || l->positionCount() < 2 || !shows(l->gameObject())) continue;
+        SetColor(r_, l->TintOf(l->startColor));
         for (int i = 1; i < l->positionCount(); ++i) {
             Vector3 a = cam->WorldToScreenPoint(l->WorldPosition(i - 1));
             Vector3 b = cam->WorldToScreenPoint(l->WorldPosition(i));
+            SDL_RenderDrawLineF(r_, a.x * scale_, (static_cast<float>(height_) - a.y) * scale_, b.x * scale_,
+                                (static_cast<float>(height_) - b.y) * scale_);
+        }
+    }
+    SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Painter::PaintInterfaceEffects() {
+    for (SpriteRenderer* s : CollectWorldSprites()) {
+        if (s->gameObject()->layer() != kInterfaceLayer) continue;
+        Transform* t = s->transform();
+        Vector3 at = t->position();
+        Vector3 scale = t->lossyScale();
+        float w = std::fabs(s->size.x * scale.x), h = std::fabs(s->size.y * scale.y);
+        SetColor(r_, s->TintOf(s->color));
+        SDL_FRect box = ToSdl(Rect{at.x - w / 2, at.y - h / 2, w, h});
+        SDL_RenderFillRectF(r_, &box);
+    }
+    for (LineRenderer* l : FindObjectsOfType<LineRenderer>()) {
+        if (!l->enabled() || l->positionCount() < 2 || l->gameObject()->layer() != kInterfaceLayer) continue;
+        SetColor(r_, l->TintOf(l->startColor));
+        for (int i = 1; i < l->positionCount(); ++i) {
+            Vector3 a = l->WorldPosition(i - 1), b = l->WorldPosition(i);
             SDL_RenderDrawLineF(r_, a.x * scale_, (static_cast<float>(height_) - a.y) * scale_, b.x * scale_,
                                 (static_cast<float>(height_) - b.y) * scale_);
         }
@@ -179,15 +246,30 @@ void Painter::PaintWorld() {
 
 void Painter::PaintFrame(int logicalWidth, int logicalHeight, float scale) {
     (void)logicalWidth;
+    // Below every camera (and where none clears).
+    SDL_SetRenderDrawColor(r_, 31, 33, 41, 255);
+    SDL_RenderClear(r_);
+    auto cameras = Camera::allCameras();
+    // Pictures for raw images first, so they show this frame's.
+    for (Camera* cam : cameras) {
+        RenderTexture* target = cam->targetTexture.get();
+        SDL_Texture* texture = TargetOf(target);
+        if (!texture || SDL_SetRenderTarget(r_, texture) != 0) continue;
+        height_ = target->height;
+        scale_ = 1;
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderClear(r_);
+        PaintCamera(cam);
+        SDL_SetRenderTarget(r_, nullptr);
+    }
     height_ = logicalHeight;
     scale_ = scale;
-    Camera* cam = Camera::main();
-    Color bg = cam ? cam->backgroundColor : Color{0.12f, 0.13f, 0.16f, 1};
-    SDL_SetRenderDrawColor(r_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-    SDL_RenderClear(r_);
-    PaintWorld();
+    for (Camera* cam : cameras) {
+        if (!cam->targetTexture) PaintCamera(cam);
+    }
     for (const auto& c : CollectUIDrawCommands())
         PaintCommand(c);
+    PaintInterfaceEffects();
 }
 
 }  // namespace engine

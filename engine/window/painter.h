@@ -1,5 +1,9 @@
-// Paints a frame on an SDL renderer: the world's sprites and lines through the main camera, then the
-// canvases in drawing order. Texts use SDL_ttf with a CJK-capable font.
+// Paints a frame on an SDL renderer. First every camera with a target texture draws into that texture,
+// then the screen's cameras by depth: each clears its rectangle by its flags (a solid colour, or nothing)
+// and draws there what its mask holds, by sorting layer then order, in the renderer's colour times its
+// material's plus its block's "_Emission". Then the canvases in drawing order (raw images show the
+// textures the cameras drew), and last the renderers on layer 5, the interface's effects, at their
+// position read as screen pixels. Texts use SDL_ttf with a CJK-capable font.
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +18,8 @@
 namespace engine {
 
 struct UIDrawCommand;
+class Camera;
+class RenderTexture;
 
 class Painter {
 public:
@@ -28,7 +34,11 @@ public:
 
 private:
     SDL_FRect ToSdl(Rect r) const;
-    void PaintWorld();
+    // One camera's picture in its rectangle of the current target.
+    void PaintCamera(Camera* cam);
+    // The renderers on the interface's layer, their positions in screen pixels.
+    void PaintInterfaceEffects();
+    SDL_Texture* TargetOf(const RenderTexture* texture);
     void PaintCommand(const UIDrawCommand& c);
     void PaintText(const std::string& text, int size, Color color, SDL_FRect box, int alignment);
     TTF_Font* Font(int size);
@@ -41,6 +51,11 @@ private:
     float scale_ = 1;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, SDL_Texture*> pictures_;
+    struct Target {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::map<const RenderTexture*, Target> targets_;
 };
 
 }  // namespace engine
