@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/resources/resources.h"
@@ -16,40 +13,16 @@ namespace engine {
 namespace {
 constexpr const char* kDefault = "Default";
 constexpr const char* kPath = "Settings/SortingLayers";
-
-// The entries of a "layers" list; false when it is not one.
-bool ReadLayers(const nlohmann::json& j, std::vector<SortingLayer::Layer>& out) {
-    const nlohmann::json* holder = &j;
-    if (j.is_object() && j.contains("fields")) holder = &j["fields"];
-    if (!holder->is_object()) return false;
-    auto list = holder->find("layers");
-    if (list == holder->end() || !list->is_array()) return false;
-    int place = 0;
-    for (const auto& entry : *list) {
-        ++place;
-        if (entry.is_string()) {
-            std::string name = entry.get<std::string>();
-            out.push_back({name, name == kDefault ? 0 : place});
-        } else if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
-            std::string name = entry["name"].get<std::string>();
-            int id = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : place;
-            out.push_back({name, name == kDefault ? 0 : id});
-        }
-    }
-    return true;
-}
 }  // namespace
 
 SortingLayer::SortingLayer(Runtime& rt) {
+    // The data asset loader names a file it cannot read; without one the list is just Default.
     std::vector<Layer> layers;
-    if (auto file = rt.resources().Locate(kPath, {".asset.json", ".json"})) {
-        auto text = ReadTextFile(*file);
-        auto j = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
-        if (j.is_discarded() || !ReadLayers(j, layers)) {
-            Debug::LogError(
-                fmt::format("Sorting layers '{}' are not an object with a \"layers\" list", kPath));
-            layers.clear();
-        }
+    if (auto* settings =
+            static_cast<SortingLayerSettings*>(rt.resources().LoadAs(typeid(SortingLayerSettings), kPath)))
+        layers = settings->layers;
+    for (auto& l : layers) {
+        if (l.name == kDefault) l.id = 0;
     }
     Assign(std::move(layers));
 }

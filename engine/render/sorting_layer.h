@@ -1,10 +1,9 @@
 // Sorting layers: the named layers world renderers draw in, back to front, each with a fixed id.
 //
-// The list is the resource "Settings/SortingLayers": the data asset SortingLayers.asset.json
+// The list is the data asset "Settings/SortingLayers" (SortingLayers.asset.json)
 //   {"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Background", "id": 1}, ...]}}
-// or SortingLayers.json {"layers": [...]}, whose entries are {"name", "id"} objects or plain names (a plain
-// name's id is its place in the list + 1; Default's is 0). Without a resource the list is just "Default";
-// "Default" (id 0) is put first when the list leaves it out. Within a layer, higher sorting orders draw in
+// in drawing order; Default's id is always 0. Without the asset (or with one that cannot be read, an error
+// naming it) the list is just "Default"; "Default" is put first when the list leaves it out. Within a layer, higher sorting orders draw in
 // front. A name or id the list lacks is read as Default, with one warning per name or id in a runtime.
 #pragma once
 

@@ -58,15 +58,14 @@ TEST_F(SortingLayerTest, TheListComesFromItsResourceWithDefaultAlwaysThere) {
     const std::vector<Case> cases = {
         {"no resource", nullptr, {"Default"}, false},
         {"a list with Default",
-         R"({"layers": ["Back", "Default", "Front"]})",
+         R"({"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Back", "id": 7}, {"name": "Default", "id": 3}, {"name": "Front", "id": 2}]}})",
          {"Back", "Default", "Front"},
          false},
-        {"a list without it", R"({"layers": ["Units", "Effects"]})", {"Default", "Units", "Effects"}, false},
-        {"a data asset's fields with ids",
-         R"({"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Back", "id": 7}, {"name": "Default"}]}})",
-         {"Back", "Default"},
+        {"a list without it",
+         R"({"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Units", "id": 1}, {"name": "Effects", "id": 2}]}})",
+         {"Default", "Units", "Effects"},
          false},
-        {"not a list", R"({"layers": 3})", {"Default"}, true},
+        {"another asset type", R"({"type": "NoSuchSettings", "fields": {}})", {"Default"}, true},
         {"not JSON", "layers", {"Default"}, true},
     };
     // Assets of their own, without the game's list.
@@ -76,7 +75,7 @@ TEST_F(SortingLayerTest, TheListComesFromItsResourceWithDefaultAlwaysThere) {
         testing_support::TempDir overlay;
         if (c.file) {
             std::filesystem::create_directories(overlay.path() / "Settings");
-            std::ofstream(overlay.path() / "Settings" / "SortingLayers.json") << c.file;
+            std::ofstream(overlay.path() / "Settings" / "SortingLayers.asset.json") << c.file;
         }
         options_.assets = assets.path();
         options_.overlay = overlay.path();
@@ -89,6 +88,9 @@ TEST_F(SortingLayerTest, TheListComesFromItsResourceWithDefaultAlwaysThere) {
             static_cast<int>(std::find(c.layers.begin(), c.layers.end(), "Default") - c.layers.begin()));
         EXPECT_EQ(SortingLayer::GetLayerValueFromName("NoSuchLayer"),
                   SortingLayer::GetLayerValueFromName("Default"));
+        // Default's id is 0 whatever the file gives it.
+        EXPECT_EQ(SortingLayer::NameToID("Default"), 0);
+        EXPECT_EQ(SortingLayer::IDToName(0), "Default");
     }
 }
 
