@@ -3,8 +3,9 @@
 // The list is the data asset "Settings/SortingLayers" (SortingLayers.asset.json)
 //   {"type": "SortingLayerSettings", "fields": {"layers": [{"name": "Background", "id": 1}, ...]}}
 // in drawing order; Default's id is always 0. Without the asset (or with one that cannot be read, an error
-// naming it) the list is just "Default"; "Default" is put first when the list leaves it out. Within a layer, higher sorting orders draw in
-// front. A name or id the list lacks is read as Default, with one warning per name or id in a runtime.
+// naming it) the list is just "Default"; "Default" is put first when the list leaves it out. Within a layer,
+// higher sorting orders draw in front. A name or id the list lacks is read as Default, with one warning per
+// name or id in a runtime.
 #pragma once
 
 #include <set>
