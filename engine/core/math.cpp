@@ -123,7 +123,7 @@ Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
 }
 
 Vector4 Matrix4x4::operator*(Vector4 v) const {
-    auto row = [&](int i) {
+    auto row = [&](size_t i) {
         return m[i * 4] * v.x + m[i * 4 + 1] * v.y + m[i * 4 + 2] * v.z + m[i * 4 + 3] * v.w;
     };
     return {row(0), row(1), row(2), row(3)};

@@ -203,8 +203,12 @@ struct Matrix4x4 {
     static Matrix4x4 Scale(Vector3 s);
     static Matrix4x4 TRS(Vector3 t, Quaternion r, Vector3 s);
 
-    constexpr float operator()(int row, int column) const { return m[static_cast<size_t>(row * 4 + column)]; }
-    constexpr float& operator()(int row, int column) { return m[static_cast<size_t>(row * 4 + column)]; }
+    constexpr float operator()(int row, int column) const {
+        return m[static_cast<size_t>(row) * 4 + static_cast<size_t>(column)];
+    }
+    constexpr float& operator()(int row, int column) {
+        return m[static_cast<size_t>(row) * 4 + static_cast<size_t>(column)];
+    }
     constexpr bool operator==(const Matrix4x4&) const = default;
 
     Matrix4x4 operator*(const Matrix4x4& o) const;
