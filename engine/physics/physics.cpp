@@ -106,6 +106,8 @@ void BoxCollider::Keep(const Transform* t) const {
     kept_.extents = {std::fabs(ax.x) * h.x + std::fabs(ay.x) * h.y + std::fabs(az.x) * h.z,
                      std::fabs(ax.y) * h.x + std::fabs(ay.y) * h.y + std::fabs(az.y) * h.z,
                      std::fabs(ax.z) * h.x + std::fabs(ay.z) * h.y + std::fabs(az.z) * h.z};
+    keptMin_ = kept_.min();
+    keptMax_ = kept_.max();
     keptStamp_ = stamp;
     keptCenter_ = center;
     keptSize_ = size;
@@ -115,11 +117,13 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<C
                                 int layerMask) {
     const Bounds query{center,
                        {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
+    const Vector3 lo = query.min(), hi = query.max();
     size_t n = 0;
     for (const ColliderEntry& e : PhysicsWorld::Get().colliders()) {
         if (n == results.size()) break;
         if (!InMask(e.owner, layerMask)) continue;
-        if (WorldBounds(e).Intersects(query)) results[n++] = e.collider;
+        if (e.box ? e.box->KeptOverlaps(e.owner, lo, hi) : e.collider->bounds().Intersects(query))
+            results[n++] = e.collider;
     }
     return static_cast<int>(n);
 }

@@ -43,6 +43,12 @@ public:
             Keep(owner->transform());
         return kept_;
     }
+    // Whether the kept bounds meet the box from `lo` to `hi` (touching counts).
+    bool KeptOverlaps(const GameObject* owner, Vector3 lo, Vector3 hi) const {
+        KeptBounds(owner);
+        return keptMin_.x <= hi.x && lo.x <= keptMax_.x && keptMin_.y <= hi.y && lo.y <= keptMax_.y &&
+               keptMin_.z <= hi.z && lo.z <= keptMax_.z;
+    }
 
 private:
     void Keep(const Transform* t) const;
@@ -51,6 +57,7 @@ private:
     mutable uint64_t keptStamp_ = 0;
     mutable Vector3 keptCenter_, keptSize_;
     mutable Bounds kept_;
+    mutable Vector3 keptMin_, keptMax_;
 };
 
 struct RaycastHit {

@@ -247,11 +247,13 @@ void EventSystem::UnregisterCanvas(Canvas* c) {
 }
 
 void EventSystem::FitCanvases() {
-    auto list = canvases_;
-    for (auto& h : list) {
+    // A canvas fitted may add or remove canvases: walk a copy.
+    fitting_.assign(canvases_.begin(), canvases_.end());
+    for (auto& h : fitting_) {
         Canvas* c = h.get();
         if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->FitToScreen();
     }
+    fitting_.clear();
 }
 
 void EventSystem::HandleInput() {

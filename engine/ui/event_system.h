@@ -182,6 +182,7 @@ private:
     int hook_ = 0;
     std::vector<PointerEventData> pointers_;
     std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<Canvas>> fitting_;  // the copy FitCanvases walks, kept so a frame allocates nothing
     Handle<GameObject> selected_;
     uint64_t releasedFrame_ = 0;
     uint64_t pressedFrame_ = 0;
