@@ -11,7 +11,7 @@ Where an effect sits decides its units and layer (README, world layout):
 Effects whose callers write a text carry a world-space canvas child "Canvas" with one Text ("Canvas/Text");
 its size is in canvas pixels, scaled down to world units.
 
-Add an effect as an entry of EFFECTS; the output is committed (the build never runs this script).
+Add an effect as an entry of EFFECTS (a castle buff's of BUFF_EFFECTS); the output is committed (the build never runs this script).
 """
 
 import json
@@ -45,6 +45,16 @@ EFFECTS = [
     ("Effect/UiEffect/P_Effect_ExpBall_01", INTERFACE, [48, 48], "#7A6BFFFF", None),
     ("Effect/UiEffect/P_Effect_ExpBall_Blast", INTERFACE, [120, 120], "#7A6BFFB3", None),
     ("Effect/UiEffect/P_Effect_ExpBall_Blast02", INTERFACE, [160, 160], "#9E8CFFB3", None),
+]
+
+# The castle's buff effects: shown at the castle model's origin (its foot on the ground), so the shape sits on
+# a child "Shape" lifted by half the castle's height: path, size, colour, lift.
+BUFF_EFFECTS = [
+    ("Effect/SkillsEffect/P_Effect_Buff_Invincible_01", [3.2, 3.6], "#FFF2A666", 1.6),
+    ("Effect/SkillsEffect/P_Effect_Buff_Shield_01", [3.0, 3.4], "#4DA6FF59", 1.6),
+    ("Effect/SkillsEffect/P_Effect_Buff_Shield_02", [3.6, 4.0], "#2E7DFF66", 1.8),
+    ("Effect/SkillsEffect/P_Effect_Buff_GoldRush_01", [2.4, 0.8], "#FFD24DB3", 3.4),
+    ("Effect/SkillsEffect/P_Effect_Buff_Turbo_01", [2.4, 0.8], "#4DE1FFB3", 3.4),
 ]
 
 TEXT_SIZE = [320, 80]  # canvas pixels
@@ -101,6 +111,14 @@ def template(path, layer, size, colour, text):
     return node
 
 
+def buff_template(path, size, colour, lift):
+    name = path.rsplit("/", 1)[1]
+    shape = template(path, BATTLE, size, colour, None)
+    shape["name"] = "Shape"
+    shape["transform"] = {"position": [0, lift, 0]}
+    return {"name": name, "layer": BATTLE, "children": [shape]}
+
+
 def dump(node):
     text = json.dumps(node, indent=2, ensure_ascii=False)
     # Lists of numbers on one line, as the hand-written templates have them.
@@ -111,6 +129,8 @@ def dump(node):
 def outputs():
     for path, layer, size, colour, text in EFFECTS:
         yield os.path.join(ASSETS, path + ".json"), dump(template(path, layer, size, colour, text))
+    for path, size, colour, lift in BUFF_EFFECTS:
+        yield os.path.join(ASSETS, path + ".json"), dump(buff_template(path, size, colour, lift))
 
 
 def main():
