@@ -21,6 +21,8 @@ namespace {
 constexpr double kIntMax = std::numeric_limits<int32_t>::max();
 // Stages a long run can reach; the last stage row repeats past the table with the stage still rising.
 constexpr double kStageReach = 100000;
+// Seconds an all-shafts tier buff must last: longer than any run.
+constexpr double kTierBuffLife = 1e8;
 
 using RowRef = const Json*;
 
@@ -58,6 +60,7 @@ public:
         Castle();
         std::set<int> qualities = Heroes();
         Items();
+        Buffs();
         std::vector<Json> grids = Scene();
         Stages(grids);
         Monsters();
@@ -268,6 +271,16 @@ private:
         }
     }
 
+    void Buffs() {
+        for (const Json& r : Rows("BuffConfig")) {
+            if (I(r, "type") < 1 || I(r, "type") > 7) F("BuffConfig", r, "type", "must be a buff kind, 1..7");
+            // A held buff with both would be marked dead and still absorb the next one of its group, which
+            // then never shows.
+            if (I(r, "isOnlyOne") == 1 && I(r, "isMix") == 1)
+                F("BuffConfig", r, "isMix", "a buff cannot be isOnlyOne and isMix together");
+        }
+    }
+
     // Formation grids and the scene values that name table ids; returns the grids (empty without scene data).
     std::vector<Json> Scene() {
         std::vector<Json> grids;
@@ -367,6 +380,16 @@ private:
             if (!b || I(*b, "isOnlyOne") != 1)
                 F("SceneLinks", "ProduceLineBuff", "infos",
                   fmt::format("buff {} must exist and be isOnlyOne (the bonus removes it)", id));
+            if (!b) continue;
+            // The bonus takes the old tier off by id and names its buff for as long as the tier holds.
+            if (I(*b, "isMix") != 0)
+                F("BuffConfig", *b, "isMix",
+                  "an all-shafts tier buff must not mix (its old tier could not be taken off)");
+            if (N(*b, "duration") < kTierBuffLife)
+                F("BuffConfig", *b, "duration",
+                  fmt::format("an all-shafts tier buff must last at least {:g} s (it ends while the bonus "
+                              "still names it)",
+                              kTierBuffLife));
         }
     }
 

@@ -146,6 +146,33 @@ TEST_F(TablecTest, EveryBrokenSourceIsNamedByTableRowAndColumn) {
              R(d, "BattleFiledPosCfg", 2)["type"] = 3;
          },
          {"BattleFiledPosCfg", "2", "type", "1 or 2"}},
+        // Buffs.
+        {"buff kind",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 2)["type"] = 8;
+         },
+         {"BuffConfig", "2", "type", "1..7"}},
+        {"buff kind zero",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 3)["type"] = 0;
+         },
+         {"BuffConfig", "3", "type", "1..7"}},
+        {"only one and mixing",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 1)["isOnlyOne"] = 1;
+         },
+         {"BuffConfig", "1", "isMix", "isOnlyOne and isMix together"}},
+        {"mixing tier buff",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 9)["isOnlyOne"] = 0;
+             R(d, "BuffConfig", 9)["isMix"] = 1;
+         },
+         {"BuffConfig", "9", "isMix", "all-shafts tier buff must not mix"}},
+        {"short tier buff",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 12)["duration"] = 99999999.0;
+         },
+         {"BuffConfig", "12", "duration", "at least 1e+08 s"}},
         // Heroes.
         {"base star",
          [](DataSet& d) {
