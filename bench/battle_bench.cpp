@@ -1,0 +1,330 @@
+// The battle at wave scale: 150 monsters and 6 heroes of the benchmark's own fighter kind around the castle,
+// which holds 20 buffs. Monsters look for a hero every 0.5 s (the castle when none is near), walk to their
+// approach point and strike once a second; heroes look for a monster every frame and strike once a second;
+// every fighter loops an animation with two keyed events. Nobody dies: the castle's first buff makes it
+// invincible and the fighters' hit points outlast any run.
+//
+// Allocations are counted by a replaced global operator new; with BATTLE_BENCH_TRACE set, the call stacks
+// of one frame's allocations are written to standard error (for finding their sources).
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "bench/bench_runtime.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
+#include "foundation/utility/resources_builder.h"
+#include "tests/support/table_files.h"
+#include "world/battle/battlefield.h"
+#include "world/battle/creature.h"
+#include "world/buffs/buff_control.h"
+#include "world/presentation/effect_help.h"
+#include "world/run/game_help.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+std::atomic<bool> g_trace{false};
+thread_local bool t_inTrace = false;
+
+void TraceAllocation() {
+    if (t_inTrace) return;
+    t_inTrace = true;
+    void* frames[12];
+    const int n = backtrace(frames, 12);
+    static const char kRule[] = "---- allocation\n";
+    (void)!write(2, kRule, sizeof kRule - 1);
+    backtrace_symbols_fd(frames + 2, n - 2, 2);
+    t_inTrace = false;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed)) TraceAllocation();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using game::BaseObject;
+using game::ObjectGroup;
+using testing_support::TableFiles;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr Vector3 kGround{0, 28.8f, 0};
+constexpr int kMonsters = 150;
+constexpr int kHeroes = 6;
+constexpr int kBuffs = 20;
+
+// A fighter at real units' rates.
+class BenchFighter : public game::Creature {
+public:
+    ObjectGroup group = ObjectGroup::Monster;
+    ObjectGroup enemy = ObjectGroup::Hero;
+    engine::Handle<BaseObject> fallback;  // the castle, for monsters
+    float refresh = 0.5f;                 // seconds between target searches; 0: every frame
+    bool walks = true;
+    float radius = 2, width = 2, dis = 1;
+    float sinceSearch = 0, sinceStrike = 0;
+    engine::Handle<BaseObject> target;
+    int events = 0;
+    int strikes = 0;
+
+    ObjectGroup Group() const override { return group; }
+    bool CanBeAttacked() const override { return hp > 0; }
+    void OnInjured(int damage) override {
+        Creature::OnInjured(damage);
+        hp -= BuffControl()->OnDamage(damage);
+    }
+    void Play() override {
+        if (engine::SkeletonAnimation* skeleton = ani.get()) {
+            auto entry = skeleton->state()->SetAnimation(0, "walk", true);
+            entry->AddEvent([this](engine::TrackEntry&, const engine::SkeletonEvent&) { ++events; });
+        }
+    }
+
+protected:
+    void Update() override {
+        const float dt = engine::Time::deltaTime();
+        sinceSearch += dt;
+        sinceStrike += dt;
+        if (!target || sinceSearch >= refresh) {
+            sinceSearch = 0;
+            BaseObject* found = FindAroundObject(radius, width, enemy);
+            target = found ? found : fallback.get();
+        }
+        BaseObject* t = target.get();
+        if (!t) return;
+        if (walks) {
+            Vector3 facing;
+            if (!MoveToTarget(GetTargetPos(t, dis, 0.4f, facing))) return;
+        }
+        if (sinceStrike >= 1) {
+            sinceStrike = 0;
+            ++strikes;
+            t->OnInjured(10);
+        }
+    }
+};
+
+// The bench's own resources: the unit template with its skeleton, and the tables.
+struct BenchFiles {
+    std::filesystem::path overlay = std::filesystem::temp_directory_path() / "minecastle-battle-bench-assets";
+    std::filesystem::path generated =
+        std::filesystem::temp_directory_path() / "minecastle-battle-bench-tables";
+
+    BenchFiles() {
+        std::filesystem::create_directories(overlay / "Skeleton");
+        std::filesystem::create_directories(overlay / "Battle");
+        std::ofstream(overlay / "Skeleton/BenchUnit.asset.json") << R"({
+  "type": "Anim.SkeletonDataAsset",
+  "fields": {"animations": [{"name": "walk", "duration": 1.0,
+                             "events": [{"name": "step", "time": 0.25}, {"name": "step", "time": 0.75}]}]}
+})";
+        std::ofstream(overlay / "Battle/BenchUnit.json") << R"({
+  "name": "BenchUnit",
+  "children": [
+    {"name": "root",
+     "components": [
+       {"type": "Anim.SkeletonAnimation", "fields": {"skeletonDataAsset": {"res": "Skeleton/BenchUnit"}}},
+       {"type": "SpriteRenderer", "fields": {"size": [0.6, 1.0], "sortingLayerName": "Units"}}
+     ],
+     "children": [{"name": "shoot", "transform": {"position": [0.3, 0.6, 0]}},
+                  {"name": "hud", "transform": {"position": [0, 1.2, 0]}}]},
+    {"name": "hit", "transform": {"position": [0, 0.5, 0]}},
+    {"name": "body", "components": [{"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [0.1, 1.0, 0.2]}}]}
+  ]
+})";
+        TableFiles tables(generated);
+        nlohmann::json buffs = nlohmann::json::array();
+        for (int id = 1; id <= kBuffs; ++id) {
+            const int type = id == 1 ? 1 : 2 + (id - 2) % 6;  // invincible first, then kinds 2..7 in turn
+            buffs.push_back(TableFiles::G("BuffConfig", {{"id", id},
+                                                         {"type", type},
+                                                         {"groupId", id},
+                                                         {"duration", 1e9},
+                                                         {"hp", 1000000},
+                                                         {"atk", 1.0},
+                                                         {"atkSpeed", 0.1}}));
+        }
+        nlohmann::json slots = nlohmann::json::array();
+        for (int i = 1; i <= 6; ++i)
+            slots.push_back(
+                TableFiles::G("BattleFiledPosCfg", {{"id", i}, {"unlockLV", 1}, {"type", 2 - i % 2}}));
+        tables.PutWorld(
+            {{"BuffConfig", buffs},
+             {"BattleFiledPosCfg", slots},
+             {"BattlefieldCfg", nlohmann::json::array({TableFiles::G(
+                                    "BattlefieldCfg", {{"id", 1},
+                                                       {"lv", 1},
+                                                       {"hp", 1000},
+                                                       {"res", "Prefabs/Castle/Castle_T1"},
+                                                       {"die", "Prefabs/Castle/CastleRuin_T1"},
+                                                       {"bgIcon", "Sprites/Battle/BattleBg_T1"}})})}});
+    }
+};
+
+engine::RuntimeOptions BattleOptions() {
+    static const BenchFiles files;
+    engine::RuntimeOptions options = bench::RuntimeOptions();
+    options.overlay = files.overlay;
+    options.generated = files.generated;
+    return options;
+}
+
+// The field: the castle set up by Init with its 20 buffs, the heroes before it, the monsters 0.2 apart
+// from x 0 to the right over three depths.
+struct Field {
+    game::Battlefield* castle = nullptr;
+    std::vector<BenchFighter*> monsters;
+    std::vector<BenchFighter*> heroes;
+
+    Field() {
+        game::GameHelp::SetGround(kGround, 0.45f);
+        GameObject::Create("EffectHelp")->AddComponent<game::EffectHelp>();
+        GameObject* go = GameObject::Create("Castle");
+        go->transform()->SetPosition({-5, kGround.y, 0});
+        castle = go->AddComponent<game::Battlefield>();
+        castle->castleRoot = GameObject::Create("CastleRoot", go->transform())->transform();
+        castle->background =
+            GameObject::Create("Background", go->transform())->AddComponent<engine::SpriteRenderer>();
+        castle->Init();
+        for (int id = 1; id <= kBuffs; ++id)
+            castle->BuffControl()->AddBuff(id, castle, nullptr, {});
+        for (int i = 0; i < kMonsters; ++i) {
+            BenchFighter* m =
+                Place({0.2f * static_cast<float>(i), kGround.y, 0.3f * static_cast<float>(i % 3)},
+                      ObjectGroup::Monster);
+            m->enemy = ObjectGroup::Hero;
+            m->fallback = castle;
+            m->speed = 1;
+            // Real units search on their own phase.
+            m->sinceSearch = 0.5f * static_cast<float>(i % 30) / 30;
+            m->sinceStrike = static_cast<float>(i % 60) / 60;
+            monsters.push_back(m);
+        }
+        for (int i = 0; i < kHeroes; ++i) {
+            BenchFighter* h =
+                Place({-3.0f + 0.4f * static_cast<float>(i), kGround.y, 0.2f * static_cast<float>(i % 3)},
+                      ObjectGroup::Hero);
+            h->enemy = ObjectGroup::Monster;
+            h->refresh = 0;
+            h->walks = false;
+            h->radius = 4;
+            heroes.push_back(h);
+        }
+    }
+
+    static BenchFighter* Place(Vector3 at, ObjectGroup group) {
+        GameObject* go = game::ResourcesBuilder::Instance()->GetGameObject("Battle/BenchUnit");
+        go->transform()->SetPosition(at);
+        go->SetActive(true);
+        auto* f = go->AddComponent<BenchFighter>();
+        f->group = group;
+        f->maxHp = f->hp = 1000000000;
+        f->FightRange = {-4, 40};
+        f->Init();
+        f->collider->gameObject()->SetLayer(static_cast<int>(group));
+        f->Play();
+        return f;
+    }
+};
+
+void BM_BattleFrame(benchmark::State& state) {
+    engine::Runtime runtime(BattleOptions());
+    Field field;
+    // A few seconds in, so the walks, searches and strikes run at their usual mix.
+    for (int i = 0; i < 180; ++i)
+        runtime.Step(kFrame);
+    if (std::getenv("BATTLE_BENCH_TRACE")) {
+        g_trace = true;
+        runtime.Step(kFrame);
+        g_trace = false;
+    }
+    const long before = g_allocations.load();
+    // The set-up allocated: the counter sees the game's allocations.
+    if (before == 0) state.SkipWithError("operator new is not counted");
+    for (auto _ : state)
+        runtime.Step(kFrame);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    int events = 0, monsterStrikes = 0, heroStrikes = 0;
+    for (const BenchFighter* f : field.monsters) {
+        events += f->events;
+        monsterStrikes += f->strikes;
+    }
+    for (const BenchFighter* f : field.heroes)
+        heroStrikes += f->strikes;
+    if (events == 0) state.SkipWithError("the animations sent no events");
+    if (monsterStrikes == 0 || heroStrikes == 0) state.SkipWithError("the fighters never struck");
+    if (field.castle->BuffControl()->buffList.size() != kBuffs) state.SkipWithError("the castle lost buffs");
+    if (field.castle->HP() != field.castle->MaxHP()) state.SkipWithError("the castle was hurt");
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FindAroundObject(benchmark::State& state) {
+    engine::Runtime runtime(BattleOptions());
+    Field field;
+    runtime.Step(kFrame);
+    // Put the monsters back on their line (the frame walked them), then search around x 10.
+    for (size_t i = 0; i < field.monsters.size(); ++i)
+        field.monsters[i]->transform()->SetPosition(
+            {0.2f * static_cast<float>(i), kGround.y, 0.3f * static_cast<float>(i % 3)});
+    BenchFighter* searcher = field.heroes.front();
+    searcher->transform()->SetPosition({10, kGround.y, 0.3f});
+    BaseObject* found = nullptr;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        found = searcher->FindAroundObject(0.5f, 2, ObjectGroup::Monster);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["allocs"] = static_cast<double>(g_allocations.load() - before);
+    const int hits = engine::Physics::OverlapBoxNonAlloc({10, kGround.y, 0.3f}, {0.5f, 10, 1},
+                                                         std::span(BaseObject::results),
+                                                         game::LayerMaskOf(ObjectGroup::Monster));
+    if (hits != 5) state.SkipWithError("the box should hold 5 monsters");
+    if (found != field.monsters[50]) state.SkipWithError("the nearest monster is the one at x 10");
+}
+BENCHMARK(BM_FindAroundObject)->Unit(benchmark::kNanosecond);
+
+// The castle's buff list: one update pass and ten hits.
+void BM_CastleBuffs(benchmark::State& state) {
+    engine::Runtime runtime(BattleOptions());
+    Field field;
+    runtime.Step(kFrame);
+    game::BuffControl* buffs = field.castle->BuffControl();
+    int passed = 0;
+    for (auto _ : state) {
+        buffs->UpdatePass();
+        for (int i = 0; i < 10; ++i)
+            passed += buffs->OnDamage(25);
+    }
+    benchmark::DoNotOptimize(passed);
+    if (passed != 0 || buffs->buffList.size() != kBuffs)
+        state.SkipWithError("the invincibility let a hit through");
+}
+BENCHMARK(BM_CastleBuffs)->Unit(benchmark::kNanosecond);
+
+}  // namespace
