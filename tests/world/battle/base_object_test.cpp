@@ -62,6 +62,7 @@ TEST_F(SearchTest, TheBoxIsRadiusWideAndHalfTheWidthDeep) {
 TEST_F(SearchTest, OfMoreThanTwentyOverlapsOnlyTheFirstTwentyAreLookedAt) {
     TestFighter* hero = PlaceFighter({0, kY, 1}, ObjectGroup::Hero);
     std::vector<TestFighter*> first;
+    first.reserve(game::BaseObject::kResultCount);
     for (int i = 0; i < game::BaseObject::kResultCount; ++i)
         first.push_back(PlaceFighter({2 + 0.1f * static_cast<float>(i), kY, 1}));
     TestFighter* nearest = PlaceFighter({0.5f, kY, 1});  // the 21st overlap
