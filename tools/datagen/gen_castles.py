@@ -22,11 +22,11 @@ A model stands with its origin on the ground at the strip's left end, the monste
 
 import json
 import os
-import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import templates  # noqa: E402
+from templates import ASSETS, dump  # noqa: E402
 
 TIERS = 6
 # Tier colours: wood, stone, iron, gold, fire, sky.
@@ -122,11 +122,6 @@ def ruin(tier):
     return {"name": name, "children": [sprite(name, "#5A5048FF", [w, r(h * 0.35)], h * 0.175)]}
 
 
-def dump(node):
-    text = json.dumps(node, indent=2, ensure_ascii=False)
-    # Lists of numbers on one line, as the hand-written templates have them.
-    return re.sub(r"\[\s+([-0-9.,\s]+?)\s+\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]",
-                  text) + "\n"
 
 
 def outputs():
@@ -138,25 +133,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for file, body in outputs():
-        current = None
-        if os.path.exists(file):
-            with open(file, encoding="utf-8") as f:
-                current = f.read()
-        if current == body:
-            continue
-        if check:
-            stale.append(os.path.relpath(file, ROOT))
-            continue
-        os.makedirs(os.path.dirname(file), exist_ok=True)
-        with open(file, "w", encoding="utf-8") as f:
-            f.write(body)
-    if stale:
-        print("stale castle files (run tools/datagen/gen_castles.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return templates.sync(outputs(), "castle files", "gen_castles.py")
 
 
 if __name__ == "__main__":

@@ -14,13 +14,12 @@ its size is in canvas pixels, scaled down to world units.
 Add an effect as an entry of EFFECTS (a castle buff's of BUFF_EFFECTS); the output is committed (the build never runs this script).
 """
 
-import json
 import os
-import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import templates  # noqa: E402
+from templates import ASSETS, dump  # noqa: E402
 
 MINE, BATTLE, INTERFACE = 8, 0, 5
 CANVAS_SCALE = 0.01  # world units per canvas pixel of a text effect
@@ -119,11 +118,6 @@ def buff_template(path, size, colour, lift):
     return {"name": name, "layer": BATTLE, "children": [shape]}
 
 
-def dump(node):
-    text = json.dumps(node, indent=2, ensure_ascii=False)
-    # Lists of numbers on one line, as the hand-written templates have them.
-    return re.sub(r"\[\s+([-0-9.,\s]+?)\s+\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]",
-                  text) + "\n"
 
 
 def outputs():
@@ -134,25 +128,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for file, body in outputs():
-        current = None
-        if os.path.exists(file):
-            with open(file, encoding="utf-8") as f:
-                current = f.read()
-        if current == body:
-            continue
-        if check:
-            stale.append(os.path.relpath(file, ROOT))
-            continue
-        os.makedirs(os.path.dirname(file), exist_ok=True)
-        with open(file, "w", encoding="utf-8") as f:
-            f.write(body)
-    if stale:
-        print("stale effect templates (run tools/datagen/gen_effects.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return templates.sync(outputs(), "effect templates", "gen_effects.py")
 
 
 if __name__ == "__main__":
