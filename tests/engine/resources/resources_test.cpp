@@ -90,6 +90,26 @@ ENGINE_REGISTRATION(ResourcesTestTypes) {
         .Field("steps", &Widget::steps);
 }
 
+// A list of records with references inside a record field, as the miners' scripts hold their targets.
+struct RouteStop {
+    std::string name;
+    Handle<engine::Transform> at;
+};
+struct Route {
+    std::vector<RouteStop> stops;
+};
+class Walker : public engine::Component {
+public:
+    Route route;
+};
+
+ENGINE_REGISTRATION(ResourcesTestRoutes) {
+    auto& r = engine::TypeRegistry::Get();
+    r.Record<RouteStop>("Tests.RouteStop").Field("name", &RouteStop::name).Field("at", &RouteStop::at);
+    r.Record<Route>("Tests.Route").Field("stops", &Route::stops);
+    r.Component<Walker>("Tests.Walker").Field("route", &Walker::route);
+}
+
 class ResourcesTest : public testing_support::EngineTest {};
 
 TEST_F(ResourcesTest, TemplateBuildsTheTreeWithItsInternalReferences) {
@@ -154,6 +174,42 @@ TEST_F(ResourcesTest, CopyPointsInternalReferencesIntoTheCopyAndKeepsOutsideOnes
     ASSERT_NE(labelCopy, nullptr);
     EXPECT_EQ(labelCopy->text, "hello");
     EXPECT_EQ(labelCopy->gameObject()->parent(), original);
+}
+
+TEST_F(ResourcesTest, TransformsInAListOfRecordsPointAtTheNodesOfEachCopy) {
+    const auto node = engine::TemplateNode::Parse(nlohmann::json::parse(R"({
+        "name": "Shaft",
+        "components": [{"type": "Tests.Walker", "fields": {"route": {"stops": [
+            {"name": "face", "at": {"ref": "Points/Face"}},
+            {"name": "cart", "at": {"ref": "Points/Cart"}}]}}}],
+        "children": [{"name": "Points", "children": [
+            {"name": "Face", "transform": {"position": [1.6, 0, 0]}},
+            {"name": "Cart", "transform": {"position": [-1.6, 0, 0]}}]}]
+    })"),
+                                                  "Tests/Shaft");
+    // Each stop must name a node of its own tree.
+    auto expectOwnNodes = [](GameObject* root) {
+        const auto& stops = root->GetComponent<Walker>()->route.stops;
+        ASSERT_EQ(stops.size(), 2u);
+        EXPECT_EQ(stops[0].at.get(), root->transform()->Find("Points/Face"));
+        EXPECT_EQ(stops[1].at.get(), root->transform()->Find("Points/Cart"));
+    };
+    GameObject* first = engine::Instantiate(node, "Tests/Shaft");
+    GameObject* second = engine::Instantiate(node, "Tests/Shaft");
+    expectOwnNodes(first);
+    expectOwnNodes(second);
+
+    // A copy of a live object, with a stop that points outside the tree (it keeps pointing there).
+    auto* outside = GameObject::Create("Elsewhere");
+    first->GetComponent<Walker>()->route.stops.push_back({"away", outside->transform()});
+    GameObject* copy = engine::Instantiate(*first);
+    const auto& stops = copy->GetComponent<Walker>()->route.stops;
+    ASSERT_EQ(stops.size(), 3u);
+    EXPECT_EQ(stops[0].at.get(), copy->transform()->Find("Points/Face"));
+    EXPECT_EQ(stops[1].at.get(), copy->transform()->Find("Points/Cart"));
+    EXPECT_EQ(stops[2].at.get(), outside->transform());
+    EXPECT_EQ(stops[0].name, "face");
+    EXPECT_EQ(log().Count(LogType::Error), 0);
 }
 
 TEST_F(ResourcesTest, UnknownTypesAndBadFieldsAreNamedAndTheObjectIsStillBuilt) {
