@@ -513,6 +513,8 @@ private:
             if (I(r, "unlockBattleLV") > castleMax)
                 F("ProduceLineCfg", r, "unlockBattleLV", "above the highest castle level");
             if (S(r, "res").empty()) F("ProduceLineCfg", r, "res", "shaft template missing");
+            if (static_cast<float>(N(r, "addDiamod")) < 0)
+                F("ProduceLineCfg", r, "addDiamod", "a diamond step never takes diamonds away");
             if (i > 0 && (I(r, "unlockLV") < I(lines[i - 1], "unlockLV") ||
                           N(r, "unlockGold") < N(lines[i - 1], "unlockGold")))
                 F("ProduceLineCfg", r, "unlockLV", "unlocks must not get easier down the stack");
@@ -534,6 +536,12 @@ private:
         for (const Json& r : Rows("MinerCfg")) {
             if (static_cast<float>(N(r, "speed")) <= 0 || static_cast<float>(N(r, "workSpeed")) <= 0)
                 F("MinerCfg", r, "speed", "speed and work time must be above 0");
+        }
+        // The mine turbo scales miners by 1 + atk: at -1 or below work times would divide by 0 or turn
+        // negative.
+        for (const Json& r : Rows("BuffConfig")) {
+            if (I(r, "type") == 5 && static_cast<float>(N(r, "atk")) <= -1)
+                F("BuffConfig", r, "atk", "a mine turbo's atk must be above -1");
         }
     }
 

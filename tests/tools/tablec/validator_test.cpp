@@ -298,6 +298,16 @@ TEST_F(TablecTest, EveryBrokenSourceIsNamedByTableRowAndColumn) {
              R(d, "ProduceLineCfg", 1)["turbo"] = {30};
          },
          {"ProduceLineCfg", "1", "turbo", "[min, max]"}},
+        {"negative diamond step",
+         [](DataSet& d) {
+             R(d, "ProduceLineCfg", 3)["addDiamod"] = -0.01;
+         },
+         {"ProduceLineCfg", "3", "addDiamod", "never takes diamonds away"}},
+        {"mine turbo that stops the miners",
+         [](DataSet& d) {
+             R(d, "BuffConfig", 4)["atk"] = -1.0;
+         },
+         {"BuffConfig", "4", "atk", "above -1"}},
         {"summoner miner",
          [](DataSet& d) {
              R(d, "SummonerCfg", 1001)["minerID"] = 40;
