@@ -8,11 +8,13 @@
 
 #include "data/tables/config_mgr.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/core/scene.h"
 #include "engine/resources/prefab.h"
 #include "mine/actions/play_animation.h"
 #include "mine/bbq_summoner.h"
 #include "mine/common_summoner.h"
 #include "mine/midas_touch_summoner.h"
+#include "mine/produce_line_buff.h"
 #include "tests/support/mine_fixture.h"
 
 namespace {
@@ -146,6 +148,32 @@ TEST_F(MineContentTest, TheTemplatesKeepTheDataSetsPacing) {
         EXPECT_NEAR(rate / promised, 1.0, 0.25) << rate << " against " << promised;
         Shaft(c.line)->Reborn(false);
         Shaft(c.line)->SetEnabled(false);
+    }
+}
+
+// The world scene's all-shafts bonus holds the tiers of content/scene/SceneLinks.json, and each buff exists.
+TEST_F(MineContentTest, TheWorldScenesTiersAreTheSceneLinks) {
+    log().Clear();
+    engine::SceneManager::LoadSceneNow("World");
+    Step();
+    EXPECT_EQ(log().Count(LogType::Error), 0);
+    ASSERT_TRUE(game::ProduceLineBuff::HasInstance());
+    const game::ProduceLineBuff* bonus = game::ProduceLineBuff::Instance();
+    const nlohmann::json links =
+        testing_support::ReadJsonFile(testing_support::ContentDir() / "scene/SceneLinks.json")
+            .at("ProduceLineBuff");
+    ASSERT_NE(bonus->bg.get(), nullptr);
+    EXPECT_EQ(bonus->bg.get(), engine::Resources::Load<engine::Sprite>(links.at("bg").get<std::string>()));
+    ASSERT_EQ(bonus->infos.size(), links.at("infos").size());
+    for (size_t i = 0; i < bonus->infos.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json& row = links.at("infos")[i];
+        EXPECT_EQ(bonus->infos[i].lv, row.at("lv").get<int>());
+        EXPECT_EQ(bonus->infos[i].buffID, row.at("buffID").get<int>());
+        EXPECT_NE(help().GetBuffConfig(bonus->infos[i].buffID), nullptr);
+        ASSERT_NE(bonus->infos[i].bg.get(), nullptr);
+        EXPECT_EQ(bonus->infos[i].bg.get(),
+                  engine::Resources::Load<engine::Sprite>(row.at("bg").get<std::string>()));
     }
 }
 
