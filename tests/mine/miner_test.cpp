@@ -15,12 +15,7 @@ constexpr double kDt = 1.0 / 64;
 
 class MinerTest : public testing_support::MineTest {
 protected:
-    MinerTest() {
-        for (auto& level : tables.levels) {
-            level.maxNum = 1;
-            level.cd = 1000;
-        }
-    }
+    MinerTest() { OneMinerOnly(); }
     Miner* StartWith(std::vector<ScriptStep> script) {
         AddShafts(1);
         InitShafts();

@@ -266,6 +266,14 @@ public:
         player().AddGold(gold);
     }
 
+    // Every summoner level keeps one miner and never sends the next one (for tests of a single miner).
+    void OneMinerOnly() {
+        for (auto& level : tables.levels) {
+            level.maxNum = 1;
+            level.cd = 1000;
+        }
+    }
+
     // ---- shafts, as the world makes and drives them
     static constexpr engine::Vector3 kFirstShaft{0.72f, 2.6f, 0};
 

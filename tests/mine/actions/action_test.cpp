@@ -24,12 +24,7 @@ constexpr double kDt = 1.0 / 64;
 
 class ActionTest : public testing_support::MineTest {
 public:
-    ActionTest() {
-        for (auto& level : tables.levels) {
-            level.maxNum = 1;
-            level.cd = 1000;
-        }
-    }
+    ActionTest() { OneMinerOnly(); }
 
     // Shaft 1 built and initialised (once).
     void Prepare() {
