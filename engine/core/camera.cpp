@@ -21,6 +21,8 @@ public:
         if (live == this) live = nullptr;
     }
     std::vector<Camera::View> views;
+    // The step's cameras by depth, kept so a step allocates nothing once the lists have grown.
+    std::vector<Camera*> order;
     uint64_t frame = 0;
     static inline CameraViews* live = nullptr;
 };
@@ -186,12 +188,18 @@ void Camera::RunCameraStep() {
     auto& records = rt.Service<CameraViews>();
     records.views.clear();
     records.frame = rt.frameCount();
-    for (Camera* c : allCameras()) {
+    // Taken out while the step walks it, so a step run from a callback works on a list of its own.
+    std::vector<Camera*> order = std::move(records.order);
+    order.clear();
+    if (const CameraList* list = CameraList::live) order.assign(list->cameras.begin(), list->cameras.end());
+    std::sort(order.begin(), order.end(), DrawsBefore);
+    for (Camera* c : order) {
         Handle<Camera> cam(c);
         rt.Guard(c, "OnPreCull", [c] { onPreCull.Invoke(c); });
         if (!cam || !c->isActiveAndEnabled()) continue;
         records.views.push_back({cam, c->ViewRect(), c->cullingMask});
     }
+    records.order = std::move(order);
 }
 
 ENGINE_REGISTRATION(Camera) {
