@@ -7,16 +7,26 @@
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/log.h"
+#include "world/battle/battlefield.h"
+#include "world/buffs/buff_control.h"
+#include "world/run/game_world.h"
 
 namespace game {
 
 namespace {
 
-// The castle the tiers' buffs stand on; false when there is none.
+// Puts the buff on the world's castle or takes it off; false when there is no castle with a buff list.
 bool CastleTakes(int buffId, bool add) {
-    (void)buffId;
-    (void)add;
-    return false;  // CASTLE: filled in once the castle exists
+    if (!GameWorld::HasInstance()) return false;
+    Battlefield* castle = GameWorld::Instance()->Battlefield();
+    BuffControl* buffs = castle ? castle->BuffControl() : nullptr;
+    if (!buffs) return false;
+    if (add) {
+        buffs->AddBuff(buffId, castle, nullptr, {});
+    } else {
+        buffs->RemoveBuff(buffId);
+    }
+    return true;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // take the tier's buff off the castle (nothing is left after a fall), forget the tier and refresh, so the
 // rebuilt castle carries it again. Becoming enabled forgets the tier.
 //
-// Without a castle the tier and texts are still set, and that is logged once.
+// The castle is the world's (GameWorld's Battlefield); its buff list takes the tiers' buffs (AddBuff with
+// no attacker, RemoveBuff). Without a castle the tier and texts are still set, and that is logged once.
 #pragma once
 
 #include <climits>

@@ -20,7 +20,7 @@ protected:
     ProduceLineBuffTest() {
         // Forty levels a shaft; buffs 1, 2, 3 of the tiers at 5, 10 and 20 give 10 %, 25 % and 50 %.
         tables.levels.resize(40);
-        tables.buffs = {{6, 0.1f, 0}, {6, 0.25f, 0}, {6, 0.5f, 0}};
+        tables.buffs = {{6, 0.1f, 1e9f, true}, {6, 0.25f, 1e9f, true}, {6, 0.5f, 1e9f, true}};
         tables.shafts.push_back(tables.shafts.back());
         tables.shafts.back().res = "Prefabs/machine/ProduceLine_04";
     }
@@ -156,5 +156,57 @@ TEST_F(ProduceLineBuffTest, WithoutACastleTheTierIsStillSetAndThatIsToldOnce) {
     EXPECT_EQ(bonus->CurLevel(), 2);
     EXPECT_EQ(log().Count(LogType::Error), 1);
 }
+
+// ---- with the castle
+
+TEST_F(ProduceLineBuffTest, TheTiersBuffStandsOnTheCastleAndMovesWithTheTier) {
+    MakeCastle();
+    MakeBonus();
+    RunShaftsAt({12, 7, 30});
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{1});
+    MessageLog sent({game::MsgType::LineBuffChange});
+    SetGold(1e6);
+    for (int i = 0; i < 3; ++i)
+        Shaft(2)->upgradeButton->OnSubBtnClick(0);
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{2});
+    EXPECT_EQ(sent.seen, std::vector<std::string>{"LineBuffChange"});
+    // An upgrade that keeps the tier leaves the castle alone.
+    Shaft(1)->upgradeButton->OnSubBtnClick(0);
+    Frame();
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{2});
+    EXPECT_EQ(sent.seen.size(), 1u);
+    EXPECT_EQ(log().Count(LogType::Error), 0);
+}
+
+// The castle falls (its buffs cleared), comes back, and the message arrives after it was rebuilt.
+class CastleComesBack : public ProduceLineBuffTest, public testing::WithParamInterface<game::MsgType> {};
+
+TEST_P(CastleComesBack, CarryingTheTierAgain) {
+    game::Battlefield* castle = MakeCastle();
+    MakeBonus();
+    RunShaftsAt({12, 7, 30});
+    ASSERT_EQ(CastleBuffs(), std::vector<int>{1});
+    castle->OnDead();
+    EXPECT_TRUE(CastleBuffs().empty());
+    castle->Revive();
+    MessageLog sent({game::MsgType::LineBuffChange});
+    game::MsgCenter::Instance().SendMsg(GetParam());
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{1});
+    EXPECT_TRUE(sent.seen.empty());  // the tier itself is unchanged
+    Frame();
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{1});
+    // With every shaft reset (no shaft unlocked) the last tier stands instead, alone.
+    player().SetHighestUnlockLevel(0, true);
+    game::MsgCenter::Instance().SendMsg(GetParam());
+    Frame();
+    EXPECT_EQ(CastleBuffs(), std::vector<int>{3});
+    EXPECT_EQ(sent.seen, std::vector<std::string>{"LineBuffChange"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, CastleComesBack,
+                         testing::Values(game::MsgType::Revive, game::MsgType::Reborn),
+                         [](const testing::TestParamInfo<game::MsgType>& info) {
+                             return std::string(game::MsgTypeName(info.param));
+                         });
 
 }  // namespace

@@ -127,6 +127,42 @@ TEST_F(SummonerTest, TheTurboRescalesOnItsEdgesOnly) {
     EXPECT_FLOAT_EQ(s->TurboFlag(), 0.0f);
 }
 
+// The castle's mine turbo buffs (type 5) drive the edges: one of 0.5 for 2 s and one of 0.8 for 4 s. The
+// first to end sets the turbo to 0, so every miner is rescaled back, and the second, still living, raises it
+// again at its next update.
+TEST_F(SummonerTest, RealTurboBuffsOnTheCastleDriveTheEdges) {
+    tables.buffs = {{5, 0.5f, 2}, {5, 0.8f, 4}};
+    game::Battlefield* castle = MakeCastle();
+    game::BaseSummoner* s = Start({Action("WaitAction")});
+    Frame(1, kDt);
+    ASSERT_EQ(s->Miners().size(), 1u);
+    Miner* m = MinersOf(1)[0];
+    ASSERT_TRUE(castle->BuffControl()->AddBuff(1, castle, nullptr, {}));
+    Frame(2, kDt);
+    EXPECT_FLOAT_EQ(game::Battlefield::Turbo, 0.5f);
+    EXPECT_FLOAT_EQ(m->Data().speed, 3);
+    ASSERT_TRUE(castle->BuffControl()->AddBuff(2, castle, nullptr, {}));
+    Frame(2, kDt);
+    EXPECT_FLOAT_EQ(game::Battlefield::Turbo, 0.8f);  // the later update wins; no rescale above the edge
+    EXPECT_FLOAT_EQ(m->Data().speed, 3);
+    // The first ends: 0, and in the same frame's summoner step the miners are back to the table values.
+    while (castle->BuffControl()->CheckHasSuchBuff(1))
+        Frame(1, kDt);
+    EXPECT_FLOAT_EQ(game::Battlefield::Turbo, 0.0f);
+    EXPECT_FLOAT_EQ(m->Data().speed, 2);
+    EXPECT_FLOAT_EQ(s->TurboFlag(), 0.0f);
+    // The second still lives: its next update sets 0.8, a new rising edge.
+    Frame(1, kDt);
+    EXPECT_FLOAT_EQ(game::Battlefield::Turbo, 0.8f);
+    EXPECT_FLOAT_EQ(m->Data().speed, 2 * 1.8f);
+    while (castle->BuffControl()->CheckHasSuchBuff(2))
+        Frame(1, kDt);
+    Frame(1, kDt);
+    EXPECT_FLOAT_EQ(game::Battlefield::Turbo, 0.0f);
+    EXPECT_FLOAT_EQ(m->Data().speed, 2);
+    EXPECT_FLOAT_EQ(s->TurboFlag(), 0.0f);
+}
+
 TEST_F(SummonerTest, TheTurboEffectStandsAtItsNodeWhileOnScreen) {
     game::BaseSummoner* s = Start({Action("WaitAction")});
     Frame(1, kDt);

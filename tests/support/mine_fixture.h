@@ -51,7 +51,9 @@
 #include "tests/support/temp_dir.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/magic_property.h"
+#include "world/buffs/buff_control.h"
 #include "world/presentation/effect_help.h"
+#include "world/run/game_world.h"
 
 namespace testing_support {
 
@@ -84,8 +86,14 @@ struct MineTables {
     std::vector<Level> levels;
     std::vector<MinerRow> miners{MinerRow{}};
     std::vector<std::string> talks{"第一句", "第二句", "第三句", "备用"};
-    // Buff rows: (type, atk, duration).
-    std::vector<std::tuple<int, float, float>> buffs;
+    // Buff rows, ids from 1, each in a group of its own.
+    struct Buff {
+        int type = 6;
+        float atk = 0;
+        float duration = 0;
+        bool onlyOne = false;
+    };
+    std::vector<Buff> buffs;
 
     MineTables() {
         for (int i = 1; i <= 3; ++i) {
@@ -148,21 +156,30 @@ struct MineTables {
             talk.push_back(
                 TableFiles::Row("TalkConfig", {{"id", static_cast<int>(i) + 1}, {"tips", talks[i]}}));
         for (size_t i = 0; i < buffs.size(); ++i) {
-            const auto& [type, atk, duration] = buffs[i];
             buff.push_back(TableFiles::G("BuffConfig", {{"id", static_cast<int>(i) + 1},
-                                                        {"type", type},
+                                                        {"type", buffs[i].type},
                                                         {"groupId", static_cast<int>(i) + 1},
-                                                        {"duration", duration},
-                                                        {"atk", atk}}));
+                                                        {"isOnlyOne", buffs[i].onlyOne ? 1 : 0},
+                                                        {"duration", buffs[i].duration},
+                                                        {"atk", buffs[i].atk}}));
         }
         t["ProduceLineCfg"] = lines;
         t["SummonerCfg"] = summoners;
         t["MinerCfg"] = miner;
         t["TalkConfig"] = talk;
         t["BuffConfig"] = buff;
-        // One castle level and a few player levels, so the unlock rows have levels to compare with.
-        t["BattlefieldCfg"] =
-            json::array({TableFiles::G("BattlefieldCfg", {{"id", 1}, {"lv", 1}, {"hp", 1000}})});
+        // Three castle levels on the test castle's model, and a few player levels, so the unlock rows have
+        // levels to compare with.
+        json castles = json::array();
+        for (int lv = 1; lv <= 3; ++lv) {
+            castles.push_back(TableFiles::G("BattlefieldCfg", {{"id", lv},
+                                                               {"lv", lv},
+                                                               {"hp", 1000 * lv},
+                                                               {"res", "Battle/TestCastle_T1"},
+                                                               {"die", "Battle/TestCastleRuin_T1"},
+                                                               {"bgIcon", "Battle/TestBg_T1"}}));
+        }
+        t["BattlefieldCfg"] = castles;
         json levelRows = json::array();
         for (int i = 1; i <= 10; ++i)
             levelRows.push_back(TableFiles::G("LevelConfig", {{"id", i}, {"exp", 100}}));
@@ -373,6 +390,34 @@ public:
         game::ActionConfig script;
         script.list = std::move(steps);
         SummonerOf(id)->minreCfg = script;
+    }
+
+    // ---- the world piece the mine reaches the castle through: GameWorld with the test castle, set up
+    game::Battlefield* MakeCastle() {
+        WriteTables();
+        auto* world = engine::GameObject::Create("GameWorld");
+        world->SetActive(false);
+        auto* manager = world->AddComponent<game::GameWorld>();
+        engine::GameObject* go = engine::GameObject::Create("Castle", world->transform());
+        go->transform()->SetPosition({-5, 28.8f, 0});
+        engine::GameObject* root = engine::GameObject::Create("CastleRoot", go->transform());
+        engine::GameObject* bg = engine::GameObject::Create("Background", go->transform());
+        auto* castle = go->AddComponent<game::Battlefield>();
+        castle->castleRoot = root->transform();
+        castle->background = bg->AddComponent<engine::SpriteRenderer>();
+        manager->battlefield = castle;
+        world->SetActive(true);
+        castle->Init();
+        return castle;
+    }
+    // The ids of the buffs on the castle that are not marked to end, in list order.
+    std::vector<int> CastleBuffs() {
+        std::vector<int> ids;
+        game::GameWorld::Instance()->Battlefield()->BuffControl()->Foreach([&](game::BaseBuff& b) {
+            if (!b.IsDie) ids.push_back(b.ID);
+            return true;
+        });
+        return ids;
     }
 
     // ---- the mine-yard camera: the world's lower 40 % of the screen, 10 units across, over shafts 1 to 3
