@@ -23,11 +23,12 @@ scaled by 0.01, so one canvas pixel is 0.01 units.
 
 import json
 import os
-import re
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import templates  # noqa: E402
+from templates import ASSETS, ROOT  # noqa: E402
+
 TABLES = os.path.join(ROOT, "content", "tables")
 SCENE = os.path.join(ROOT, "content", "scene")
 
@@ -597,25 +598,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, body in sorted(outputs().items()):
-        current = None
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
-                current = f.read()
-        if current == body:
-            continue
-        if check:
-            stale.append(os.path.relpath(path, ROOT))
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(body)
-    if stale:
-        print("stale mine files (run tools/datagen/gen_mine.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return templates.sync(sorted(outputs().items()), "mine files", "gen_mine.py")
 
 
 if __name__ == "__main__":
