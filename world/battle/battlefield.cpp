@@ -17,6 +17,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/messaging/timer.h"
 #include "foundation/utility/resources_builder.h"
+#include "world/battle/creature_manager.h"
 #include "world/buffs/buff_control.h"
 #include "world/presentation/effect_help.h"
 #include "world/run/saved_run.h"
@@ -58,7 +59,7 @@ void Battlefield::Play() {
         return;
     }
     UpgradeCastle();
-    // The heroes of the use list take their slots after the model is built.
+    InitHeros();
 }
 
 void Battlefield::Revive() {
@@ -66,7 +67,7 @@ void Battlefield::Revive() {
     hp = PlayerData::kFullHp;
     battlefieldLevel = SavedRun::Instance().CastleLevel();
     UpgradeCastle();
-    // The heroes of the use list take their slots after the model is built.
+    InitHeros();
 }
 
 void Battlefield::Reborn() {
@@ -193,7 +194,9 @@ void Battlefield::OnDead() {
         buffs->Clear();
         buffs->ClearSerialize();
     }
-    // The heroes of the use list leave the field here, without a death of their own.
+    // The heroes of the use list leave the field without a death of their own.
+    for (int heroId : PlayerData::Instance().LoadHeroUseList())
+        if (heroId != 0) UnloadHero(heroId);
     MsgCenter::Instance().SendMsg(MsgType::BattlefieldDead);
 }
 
@@ -222,12 +225,60 @@ void Battlefield::BuffEvent() {
 void Battlefield::OnEnable() {
     MsgCenter::Instance().RegisterObserver(MsgType::BattlefieldUpgrade,
                                            EventListenerDelegate(this, &Battlefield::OnUpgrde), 0);
-    // The hero choice and unload observers follow at the same priority.
+    MsgCenter::Instance().RegisterObserver(MsgType::ChooseHero,
+                                           EventListenerDelegate(this, &Battlefield::OnChooseHero), 0);
+    MsgCenter::Instance().RegisterObserver(MsgType::UnLoadHero,
+                                           EventListenerDelegate(this, &Battlefield::OnUnLoadHero), 0);
 }
 
 void Battlefield::OnDisable() {
     MsgCenter::Instance().RemoveObserver(MsgType::BattlefieldUpgrade,
                                          EventListenerDelegate(this, &Battlefield::OnUpgrde));
+    MsgCenter::Instance().RemoveObserver(MsgType::ChooseHero,
+                                         EventListenerDelegate(this, &Battlefield::OnChooseHero));
+    MsgCenter::Instance().RemoveObserver(MsgType::UnLoadHero,
+                                         EventListenerDelegate(this, &Battlefield::OnUnLoadHero));
+}
+
+void Battlefield::InitHeros() {
+    const std::vector<int> use = PlayerData::Instance().LoadHeroUseList();
+    const int slots = GameDataHelp::Instance().GetBattlefieldMaxPosNum();
+    for (int i = 0; i < slots && i < static_cast<int>(use.size()); ++i)
+        if (use[static_cast<size_t>(i)] != 0) CreateHero(use[static_cast<size_t>(i)], i);
+}
+
+void Battlefield::CreateHero(int heroId, int slotIndex) {
+    if (SavedRun::Instance().PlayerState() == SavedRun::kFallen || hp <= 0) {
+        engine::Debug::LogWarning(
+            fmt::format("Battlefield.CreateHero: the castle is fallen; hero {} is not placed", heroId));
+        return;
+    }
+    Transform* slots = heroPos.get();
+    const int children = slots ? slots->childCount() : 0;
+    const int listed = static_cast<int>(PlayerData::Instance().LoadHeroUseList().size());
+    if (slotIndex < 0 || slotIndex >= children || slotIndex >= listed) {
+        engine::Debug::LogError(
+            fmt::format("Battlefield.CreateHero: no hero slot {} (the castle has {}, the use list {}); hero "
+                        "{} is not placed",
+                        slotIndex, children, listed, heroId));
+        return;
+    }
+    CreatureManager::Instance()->CreateHero(heroId, slots->GetChild(slotIndex),
+                                            GameDataHelp::Instance().GetPosType(slotIndex + 1));
+}
+
+void Battlefield::UnloadHero(int heroId) {
+    CreatureManager::Instance()->RemoveHero(heroId);
+}
+
+void Battlefield::OnChooseHero(MsgType /*type*/, const MsgArgs& args) {
+    if (args.size() < 2) return;
+    CreateHero(args[0].AsInt(), args[1].AsInt());
+}
+
+void Battlefield::OnUnLoadHero(MsgType /*type*/, const MsgArgs& args) {
+    if (args.empty()) return;
+    UnloadHero(args[0].AsInt());
 }
 
 }  // namespace game

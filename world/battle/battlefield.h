@@ -22,6 +22,13 @@
 // castle gains ceil(row hp x 0.1) and is rebuilt; a fallen one (player state -1 or hp 0) only takes the
 // level, and its revive builds it at full hit points.
 // Heal(ratio): hp = min(maxHp, ceil(hp + maxHp x ratio)), saved, HpChange; whatever the player state.
+// Hero slots: the children of the model's "arms", in order. InitHeros places the use list's hero of every
+// slot row (Play, Revive and Reborn call it after the model is built). CreateHero(id, 0-based slot) asks the
+// registry for the hero at that slot with the slot row's post; it refuses (logged) while the castle is
+// fallen (player state -1 or hp 0), since nothing would ever take the hero off a ruin, and for a slot
+// outside the slot children or the six-entry use list. UnloadHero(id) takes the hero off without a death;
+// OnDead unloads the use list's heroes. ChooseHero [id, slot] and UnLoadHero [id, slot] are observed after
+// BattlefieldUpgrade (priority 0, while enabled).
 // Hit-point sums are done in 64 bits and clamped into [0, maxHp]; Heal in double.
 // A missing model, ruin or background is named on the log and left out; GetHeroPos of a missing slot and
 // AttackedPos without a collider name the fault and answer the castle's own position.
@@ -75,6 +82,11 @@ public:
     void ChangeDeadCastle();
     void OnDead();
     void OnUpgrde(MsgType type, const MsgArgs& args);
+    void InitHeros();
+    void CreateHero(int heroId, int slotIndex);
+    void UnloadHero(int heroId);
+    void OnChooseHero(MsgType type, const MsgArgs& args);
+    void OnUnLoadHero(MsgType type, const MsgArgs& args);
     void HpChange();
     void BuffEvent();
 
