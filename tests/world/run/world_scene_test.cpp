@@ -36,7 +36,9 @@ TEST_F(WorldSceneTest, TheBattleStripIsAboveTheBoundaryAndTheMineYardBelow) {
     Camera* yard = control->OreYardCam();
     ASSERT_NE(yard, nullptr);
     EXPECT_EQ(control->Main(), main);
-    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{main, yard}));
+    engine::GameObject* ui = engine::GameObject::Find("UIRoot/UICamera");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{main, yard, ui->GetComponent<Camera>()}));
     EXPECT_EQ(main->depth, 0);
     EXPECT_EQ(yard->depth, 1);
     EXPECT_EQ(yard->clearFlags, engine::CameraClearFlags::Nothing);
