@@ -1,13 +1,18 @@
-// The battle at wave scale: 150 monsters and 6 heroes of the benchmark's own fighter kind around the castle,
-// which holds 20 buffs. Monsters look for a hero every 0.5 s (the castle when none is near), walk to their
+// The battle at wave scale.
+// BM_BattleFrame: 150 monsters and 6 heroes of the benchmark's own fighter kind around the castle, which
+// holds 20 buffs. Monsters look for a hero every 0.5 s (the castle when none is near), walk to their
 // approach point and strike once a second; heroes look for a monster every frame and strike once a second;
 // every fighter loops an animation with two keyed events. Nobody dies: the castle's first buff makes it
 // invincible and the fighters' hit points outlast any run.
+// BM_BattleFrameCreatures: the same field through the real registry: the director spawns 150 monsters of
+// our models in our formations, the castle places 6 heroes from the use list (warriors and archers), all
+// with their main skills, 10 s in.
 //
 // Allocations are counted by a replaced global operator new; with BATTLE_BENCH_TRACE set, the call stacks
 // of one frame's allocations are written to standard error (for finding their sources).
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,18 +24,26 @@
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "data/save/player_data.h"
+#include "data/tables/game_other_config.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "foundation/utility/resources_builder.h"
+#include "foundation/utility/singleton.h"
 #include "tests/support/table_files.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature.h"
+#include "world/battle/creature_manager.h"
+#include "world/battle/hero.h"
+#include "world/battle/monster.h"
 #include "world/buffs/buff_control.h"
 #include "world/presentation/effect_help.h"
 #include "world/run/game_help.h"
+#include "world/skills/main_skill.h"
+#include "world/skills/skill_manager.h"
 
 namespace {
 
@@ -326,5 +339,184 @@ void BM_CastleBuffs(benchmark::State& state) {
         state.SkipWithError("the invincibility let a hit through");
 }
 BENCHMARK(BM_CastleBuffs)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+// ---- the battle through the real registry ----------------------------------------------------------
+
+namespace {
+
+constexpr int kGroups = 7;  // six of 24 in formation 7, one of 6 in formation 2
+
+// The tables of the real fighters: monsters and heroes on our shipped models whose hit points outlast
+// any run, one stage whose seven groups come 0.1 s apart, and the castle's 20 buffs.
+struct CreatureBenchFiles {
+    std::filesystem::path overlay =
+        std::filesystem::temp_directory_path() / "minecastle-creature-bench-assets";
+    std::filesystem::path generated =
+        std::filesystem::temp_directory_path() / "minecastle-creature-bench-tables";
+
+    CreatureBenchFiles() {
+        using nlohmann::json;
+        std::filesystem::create_directories(overlay / "Skill/Bench");
+        std::ofstream(overlay / "Skill/Bench/Melee.asset.json")
+            << R"({"type": "Game.MainSkillData", "fields": {"range": [0.8, 10, 0.5], "random": false, "aniList": ["attack"]}})";
+        std::ofstream(overlay / "Skill/Bench/Arrow.asset.json")
+            << R"({"type": "Game.MainSkillData", "fields": {"type": 3, "aniList": ["attack"]}})";
+        TableFiles tables(generated);
+        json buffs = json::array();
+        for (int id = 1; id <= kBuffs; ++id) {
+            const int type = id == 1 ? 1 : 2 + (id - 2) % 6;
+            buffs.push_back(TableFiles::G("BuffConfig", {{"id", id},
+                                                         {"type", type},
+                                                         {"groupId", id},
+                                                         {"duration", 1e9},
+                                                         {"hp", 1000000},
+                                                         {"atk", 1.0},
+                                                         {"atkSpeed", 0.1}}));
+        }
+        json slots = json::array();
+        for (int i = 1; i <= 6; ++i)
+            slots.push_back(
+                TableFiles::G("BattleFiledPosCfg", {{"id", i}, {"unlockLV", 1}, {"type", 2 - i % 2}}));
+        json skills = {TableFiles::G("SkillConfig", {{"id", 1},
+                                                     {"atk", 5},
+                                                     {"cd", 1.0},
+                                                     {"distance", 0.8},
+                                                     {"num", 2},
+                                                     {"res", "Skill/Bench/Melee"}}),
+                       TableFiles::G("SkillConfig", {{"id", 2},
+                                                     {"atk", 5},
+                                                     {"cd", 1.2},
+                                                     {"distance", 6.0},
+                                                     {"num", 1},
+                                                     {"res", "Skill/Bench/Arrow"}})};
+        json monsters = json::array();
+        for (int id = 1; id <= 4; ++id)
+            monsters.push_back(
+                TableFiles::G("MonsterCfg", {{"id", id},
+                                             {"baseHP", 100000000},
+                                             {"baseAtk", 1},
+                                             {"baseSpeed", 0.6 + 0.2 * id},
+                                             {"skillIDs", {1}},
+                                             {"res", fmt::format("Prefabs/Monster/Monster_0{}", id)}}));
+        json groups = json::array();
+        for (int g = 1; g <= kGroups; ++g)
+            groups.push_back(TableFiles::G("MonsterCreateCfg", {{"id", g},
+                                                                {"monsterIds", {1 + g % 4}},
+                                                                {"monsterNums", {g < kGroups ? 24 : 6}},
+                                                                {"formationID", g < kGroups ? 7 : 2}}));
+        json stage = {
+            TableFiles::G("CheckpointConfig", {{"id", 1},
+                                               {"monsterGroup", {1, 2, 3, 4, 5, 6, 7}},
+                                               {"groupInterval", {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}}})};
+        json heroes = json::array(), growth = json::array();
+        for (int id = 1; id <= 6; ++id) {
+            const int post = 2 - id % 2;
+            json res = json::array();
+            for (int star = 1; star <= 5; ++star)
+                res.push_back(fmt::format("Prefabs/Hero/Hero_0{}_S{}", id, star));
+            heroes.push_back(TableFiles::G("HeroConfig", {{"id", id},
+                                                          {"type", post},
+                                                          {"res", res},
+                                                          {"baseHp", 1000000000},
+                                                          {"baseAttack", 3},
+                                                          {"baseSpeed", 1.8},
+                                                          {"baseStar", 1},
+                                                          {"growthConfig", 1}}));
+        }
+        growth.push_back(TableFiles::G("GrowthConfig", {{"id", 1}, {"skillID", 1}, {"factor", 1.0}}));
+        tables.PutWorld(
+            {{"BuffConfig", buffs},
+             {"BattleFiledPosCfg", slots},
+             {"SkillConfig", skills},
+             {"MonsterCfg", monsters},
+             {"MonsterCreateCfg", groups},
+             {"CheckpointConfig", stage},
+             {"HeroConfig", heroes},
+             {"GrowthConfig", growth},
+             {"BattlefieldCfg",
+              json::array({TableFiles::G("BattlefieldCfg", {{"id", 1},
+                                                            {"lv", 1},
+                                                            {"hp", 1000},
+                                                            {"res", "Prefabs/Castle/Castle_T1"},
+                                                            {"die", "Prefabs/Castle/CastleRuin_T1"},
+                                                            {"bgIcon", "Sprites/Battle/BattleBg_T1"}})})}});
+    }
+};
+
+engine::RuntimeOptions CreatureOptions() {
+    static const CreatureBenchFiles files;
+    engine::RuntimeOptions options = bench::RuntimeOptions();
+    options.overlay = files.overlay;
+    options.generated = files.generated;
+    return options;
+}
+
+// Our formation grids, as the scene's tuning values hold them.
+void LoadFormations() {
+    std::ifstream in(std::filesystem::path(MINECASTLE_CONTENT_DIR) / "scene/GameOtherConfig.json");
+    const nlohmann::json config = nlohmann::json::parse(in)["GameOtherConfig"];
+    std::vector<game::GridData> grids;
+    for (const auto& f : config["formation"]) {
+        game::GridData grid;
+        grid.id = f["id"].get<int>();
+        grid.row = f["row"].get<int>();
+        grid.col = f["col"].get<int>();
+        grid.pos = f["pos"].get<std::vector<int>>();
+        grids.push_back(grid);
+    }
+    game::GameOtherConfig::Instance()->formation = grids;
+}
+
+void BM_BattleFrameCreatures(benchmark::State& state) {
+    // The tables, the save and the roster of the benchmarks before are not this field's.
+    game::SingletonRegistry::ResetAllForTests();
+    engine::Runtime runtime(CreatureOptions());
+    game::GameHelp::SetGround(kGround, 0.45f);
+    GameObject::Create("EffectHelp")->AddComponent<game::EffectHelp>();
+    LoadFormations();
+    GameObject* go = GameObject::Create("Castle");
+    go->transform()->SetPosition({-5, kGround.y, 0});
+    auto* castle = go->AddComponent<game::Battlefield>();
+    castle->castleRoot = GameObject::Create("CastleRoot", go->transform())->transform();
+    castle->background =
+        GameObject::Create("Background", go->transform())->AddComponent<engine::SpriteRenderer>();
+    game::CreatureManager* manager = game::CreatureManager::Instance();
+    engine::Transform* start = GameObject::Create("StartPoint")->transform();
+    start->SetPosition({5.3f, kGround.y, 0.2f});
+    manager->startPoint = start;
+    manager->spacing = {0.5f, 0.2f};
+    manager->fightRange = {-5, 40};
+    for (int slot = 0; slot < 6; ++slot)
+        game::PlayerData::Instance().SaveHeroUseList(slot, slot + 1);
+    castle->Init();
+    for (int id = 1; id <= kBuffs; ++id)
+        castle->BuffControl()->AddBuff(id, castle, nullptr, {});
+    castle->Play();  // the use list's heroes take their slots
+    manager->Play();
+    // Ten seconds in: the groups have come, monsters walk, fight and strike the castle.
+    for (int i = 0; i < 600; ++i)
+        runtime.Step(kFrame);
+    if (std::getenv("BATTLE_BENCH_TRACE")) {
+        g_trace = true;
+        runtime.Step(kFrame);
+        g_trace = false;
+    }
+    const long before = g_allocations.load();
+    for (auto _ : state)
+        runtime.Step(kFrame);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    int casts = 0;
+    for (game::MainSkill* skill : game::SkillManager::Instance()->skills)
+        casts += skill->lastPlayTime > 0;
+    state.counters["skills_cast"] = casts;
+    if (manager->MonsterCount() != kMonsters || manager->Count() != kMonsters + kHeroes)
+        state.SkipWithError("the field should hold 150 monsters and 6 heroes");
+    if (casts < 20) state.SkipWithError("too few skills were cast");
+    if (castle->HP() != castle->MaxHP()) state.SkipWithError("the castle was hurt");
+}
+BENCHMARK(BM_BattleFrameCreatures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
