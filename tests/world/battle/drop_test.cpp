@@ -30,16 +30,22 @@ using testing_support::TableFiles;
 struct Shown {
     std::string name;
     int layer;
+    bool masked;
     std::any param;
 };
 std::vector<Shown> g_shown;
+
+bool IsIn(const std::vector<Vessmark::BaseUI*>& panels, const Vessmark::BaseUI* ui) {
+    return std::find(panels.begin(), panels.end(), ui) != panels.end();
+}
 
 template <const char* kName>
 class RecordingPanel : public Vessmark::BaseUI {
 public:
     void OnShow(const std::any& arg) override {
         Vessmark::BaseUI::OnShow(arg);
-        g_shown.push_back({kName, Vessmark::UIManager::Instance()->FindUILayerInfo(this), arg});
+        Vessmark::UIManager* panels = Vessmark::UIManager::Instance();
+        g_shown.push_back({kName, panels->FindUILayerInfo(this), IsIn(panels->MaskedPanels(), this), arg});
     }
 };
 constexpr char kGetPanel[] = "GetPanel";
@@ -227,6 +233,7 @@ TEST_F(DropTest, AChestTapUsesTheChestOnceAndShowsTheGetPanel) {
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_EQ(g_shown[0].name, "GetPanel");
     EXPECT_EQ(g_shown[0].layer, 8);
+    EXPECT_TRUE(g_shown[0].masked);
     EXPECT_EQ(std::any_cast<std::vector<int>>(g_shown[0].param), (std::vector<int>{kChest, 1, 3}));
     EXPECT_FALSE(chest->btn->interactable());
     EXPECT_TRUE(drops->items.empty());
@@ -260,6 +267,7 @@ TEST_F(DropTest, TheStoryPanelShowsOnlyOnASaveWithoutTheStory) {
     ASSERT_EQ(g_shown.size(), 1u);
     EXPECT_EQ(g_shown[0].name, "StoryPanel");
     EXPECT_EQ(g_shown[0].layer, 10);
+    EXPECT_FALSE(g_shown[0].masked);
     EXPECT_FALSE(g_shown[0].param.has_value());
 }
 
