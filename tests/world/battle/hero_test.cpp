@@ -83,10 +83,13 @@ TEST_F(HeroTest, AWarriorWhoseTargetDiesMidWalkArrivesIdlesAndSearchesAgain) {
     game::Monster* m = manager()->CreateMonster(kIdler, 0, post + Vector3{6, 0, 0}, 1);
     m->speed = 0;
     std::vector<State> seen{warrior->GetState()};
+    Vector3 arrived;
     auto step = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             Frames(1);
-            if (warrior->GetState() != seen.back()) seen.push_back(warrior->GetState());
+            if (warrior->GetState() == seen.back()) continue;
+            seen.push_back(warrior->GetState());
+            if (seen.back() == State::Attack) arrived = warrior->transform()->position();
         }
     };
     step(8);
@@ -97,7 +100,7 @@ TEST_F(HeroTest, AWarriorWhoseTargetDiesMidWalkArrivesIdlesAndSearchesAgain) {
     EXPECT_EQ((std::vector<State>{State::Born, State::Idle, State::Move, State::Attack, State::Idle,
                                   State::MoveToBorn}),
               std::vector<State>(seen.begin(), seen.begin() + std::min<size_t>(seen.size(), 6)));
-    (void)approach;
+    EXPECT_NEAR(arrived.x, approach.x, 1e-3) << "it walked on to the old approach point";
     step(64 * 4);
     EXPECT_EQ(warrior->GetState(), State::Idle);
     EXPECT_EQ(warrior->transform()->position(), post) << "back at its post";
