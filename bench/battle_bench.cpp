@@ -360,9 +360,9 @@ struct CreatureBenchFiles {
         using nlohmann::json;
         std::filesystem::create_directories(overlay / "Skill/Bench");
         std::ofstream(overlay / "Skill/Bench/Melee.asset.json")
-            << R"({"type": "Game.MainSkillData", "fields": {"range": [0.8, 10, 0.5], "random": false, "aniList": ["attack"]}})";
+            << R"({"type": "Skill.MainSkillData", "fields": {"range": [0.8, 10, 0.5], "random": false, "aniList": ["attack"]}})";
         std::ofstream(overlay / "Skill/Bench/Arrow.asset.json")
-            << R"({"type": "Game.MainSkillData", "fields": {"type": 3, "aniList": ["attack"]}})";
+            << R"({"type": "Skill.MainSkillData", "fields": {"type": 3, "aniList": ["attack"]}})";
         TableFiles tables(generated);
         json buffs = json::array();
         for (int id = 1; id <= kBuffs; ++id) {
@@ -509,8 +509,9 @@ void BM_BattleFrameCreatures(benchmark::State& state) {
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
     int casts = 0;
-    for (game::MainSkill* skill : game::SkillManager::Instance()->skills)
-        casts += skill->lastPlayTime > 0;
+    for (const auto& h : game::SkillManager::Instance()->skills)
+        if (const auto* skill = dynamic_cast<const game::MainSkill*>(h.get()))
+            casts += skill->lastPlayTime > 0;
     state.counters["skills_cast"] = casts;
     if (manager->MonsterCount() != kMonsters || manager->Count() != kMonsters + kHeroes)
         state.SkipWithError("the field should hold 150 monsters and 6 heroes");

@@ -49,8 +49,8 @@ void MainSkill::Play(BaseObject* target) {
 
 void MainSkill::Play(BaseObject* target, engine::Vector3 point) {
     if (!IsReady()) return;
-    auto* owner = dynamic_cast<Creature*>(Owner.get());
-    engine::SkeletonAnimation* skeleton = owner ? owner->Animation() : nullptr;
+    auto* caster = dynamic_cast<Creature*>(owner.get());
+    engine::SkeletonAnimation* skeleton = caster ? caster->Animation() : nullptr;
     if (!skeleton) return;
     isPlaying = true;
     SelectObject = target;
@@ -87,9 +87,9 @@ int MainSkill::GetMask() const {
 }
 
 void MainSkill::OnHit() {
-    auto* owner = dynamic_cast<Creature*>(Owner.get());
-    if (owner && owner->Shoot())
-        transform()->SetPosition(GameHelp::ConvertCoord2To3(owner->Shoot()->position()));
+    auto* caster = dynamic_cast<Creature*>(owner.get());
+    if (caster && caster->Shoot())
+        transform()->SetPosition(GameHelp::ConvertCoord2To3(caster->Shoot()->position()));
     const int atkNow = Atk();
     if (data && data->type != static_cast<int>(SkillEventType::Damage)) {
         if (BaseObject* target = SelectObject.get(); target && target->CanBeAttacked())
@@ -132,7 +132,6 @@ void MainSkill::Stop() {
 
 void MainSkill::OnDestroy() {
     Stop();
-    if (SkillManager::HasInstance()) SkillManager::Instance()->skills.erase(this);
 }
 
 }  // namespace game

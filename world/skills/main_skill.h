@@ -23,6 +23,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/resources/resources.h"
+#include "world/battle/base_object.h"
 #include "world/battle/object_group.h"
 
 namespace game {
@@ -51,7 +52,7 @@ public:
     const SkillConfig* Cfg = nullptr;
     const MainSkillData* data = nullptr;
     ObjectGroup Group = ObjectGroup::Monster;
-    engine::Handle<BaseObject> Owner;
+    engine::Handle<BaseObject> owner;
     engine::Handle<BaseObject> SelectObject;
     engine::Vector3 SelectPos;
     int atk = -1;
@@ -60,6 +61,8 @@ public:
     std::string curAni;
     std::vector<std::pair<engine::TrackEntryPtr, std::pair<int, int>>> tracks;  // entry, (event, complete)
 
+    BaseObject* Owner() const { return owner.get(); }
+    void SetOwner(BaseObject* o) { owner = o; }
     void Init(const SkillConfig* cfg, const MainSkillData* asset, ObjectGroup group);
     int Atk() const;
     void ModifyAtk(int value) { atk = value; }

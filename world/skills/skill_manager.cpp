@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/tables/game_data_help.h"
@@ -24,8 +25,8 @@ MainSkill* SkillManager::CreateMainSkill(int skillId, BaseObject* owner) {
     }
     engine::GameObject* go = engine::GameObject::Create("skill_" + std::to_string(skillId), transform());
     auto* skill = go->AddComponent<MainSkill>();
-    skills.insert(skill);
-    skill->Owner = owner;
+    skills.emplace_back(skill);
+    skill->SetOwner(owner);
     skill->Init(row, asset, owner->Group());
     return skill;
 }
@@ -33,8 +34,13 @@ MainSkill* SkillManager::CreateMainSkill(int skillId, BaseObject* owner) {
 void SkillManager::DestorySkill(MainSkill* skill) {
     if (!skill) return;
     skill->Stop();
-    skills.erase(skill);
+    std::erase_if(skills, [skill](const auto& h) { return h.get() == skill || !h; });
     engine::Object::Destroy(skill->gameObject());
+}
+
+int SkillManager::Count() const {
+    return static_cast<int>(
+        std::count_if(skills.begin(), skills.end(), [](const auto& h) { return static_cast<bool>(h); }));
 }
 
 }  // namespace game

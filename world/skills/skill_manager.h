@@ -5,7 +5,7 @@
 // handlers removed), its object destroyed at the end of the frame, out of the registry.
 #pragma once
 
-#include <unordered_set>
+#include <vector>
 
 #include "foundation/utility/singleton.h"
 
@@ -16,11 +16,12 @@ class MainSkill;
 
 class SkillManager : public MonoSingleton<SkillManager> {
 public:
-    std::unordered_set<MainSkill*> skills;
+    std::vector<engine::Handle<MainSkill>> skills;
 
     MainSkill* CreateMainSkill(int skillId, BaseObject* owner);
     void DestorySkill(MainSkill* skill);
-    size_t Count() const { return skills.size(); }
+    // The number of live registered skills.
+    int Count() const;
 };
 
 }  // namespace game

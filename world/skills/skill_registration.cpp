@@ -6,7 +6,7 @@
 ENGINE_REGISTRATION(GameSkills) {
     using namespace game;
     auto& r = engine::TypeRegistry::Get();
-    r.AssetType<MainSkillData>("Game.MainSkillData")
+    r.AssetType<MainSkillData>("Skill.MainSkillData")
         .Field("range", &MainSkillData::range)
         .Field("targetGroup", &MainSkillData::targetGroup)
         .Field("type", &MainSkillData::type)

@@ -298,7 +298,7 @@ TEST_F(StoryTest, TheStoryMonsterStandsOutsideTheRegistry) {
 }
 
 TEST_F(StoryTest, StoryStopRemovesItOnItsNextFrameWithoutADeath) {
-    const size_t empty = skills()->Count();
+    const int empty = skills()->Count();
     game::StoryMonstory* story = Make();
     EXPECT_EQ(skills()->Count(), empty + 1);
     int gone = 0;

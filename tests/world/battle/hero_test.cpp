@@ -109,7 +109,7 @@ TEST_F(HeroTest, AWarriorWhoseTargetDiesMidWalkArrivesIdlesAndSearchesAgain) {
 TEST_F(HeroTest, ALevelUpKeepsTheSameSkillAndChangesItsDamageAndNothingDuringTheDeath) {
     Hero* warrior = Place(kWarrior, 0);
     game::MainSkill* first = warrior->skill.get();
-    const size_t registered = skills()->Count();
+    const int registered = skills()->Count();
     roster().UpHero(kWarrior);  // level 2: the same skill, factor 2
     game::MsgCenter::Instance().SendMsg(MsgType::UpHeroLevel, {MsgArg(kWarrior)});
     EXPECT_EQ(warrior->skill.get(), first);
@@ -191,7 +191,7 @@ TEST_F(HeroTest, ABadSlotPlacesNothing) {
 }
 
 TEST_F(HeroTest, SkillsReturnToTheirCountAfterPlacingAndUnloadingAndARebirth) {
-    const size_t empty = skills()->Count();
+    const int empty = skills()->Count();
     for (int i = 0; i < 10; ++i) {
         Place(kWarrior, 0);
         Place(kArcher, 1);

@@ -100,7 +100,7 @@ TEST_F(MonsterTest, AfterWinNoSkillPlaysAndEveryMonsterWalksHomeAndLeavesWithout
     Monster* b = Grunt({-2.9f, kGround.y, 0.7f});
     Seconds(1.5);
     ASSERT_LT(castle->HP(), castle->MaxHP());
-    const size_t skillsBefore = skills()->Count();
+    const int skillsBefore = skills()->Count();
     manager()->MonsterWin();
     EXPECT_EQ(skills()->Count(), skillsBefore - 2);
     EXPECT_EQ(a->GetState(), State::Finish);
