@@ -151,6 +151,20 @@ TEST_F(WaveTest, TheBossChallengeSpawnsItsEscortAtTheStagesLevelAndTheBossAtItsO
     EXPECT_EQ(SentCount(MsgType::PassLevel), 1);
 }
 
+TEST_F(WaveTest, AChallengeLevelPastTheBossTableTakesItsLastRowAndKeepsScaling) {
+    save().SetChallengeBossLevel(9);  // four rows
+    manager()->CreateBoss();
+    std::vector<game::Monster*> all = Monsters();
+    ASSERT_EQ(all.size(), 3u);
+    ASSERT_NE(dynamic_cast<game::Boss*>(all[2]), nullptr);
+    EXPECT_EQ(all[2]->MaxHP(), game::GameDataHelp::GetBossHp(20, 9));
+    int id = 0, count = 0;
+    manager()->GetBossDrop(id, count);
+    EXPECT_EQ(id, 104);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(save().GetChallengeBossLevel(), 9);
+}
+
 TEST_F(WaveTest, AStagePastTheTableReplaysTheLast) {
     save().SetCheckpoint(5);
     Play();
