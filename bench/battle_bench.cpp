@@ -64,6 +64,9 @@ void TraceAllocation() {
 
 }  // namespace
 
+// The replaced allocation functions pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_trace.load(std::memory_order_relaxed)) TraceAllocation();
