@@ -198,11 +198,23 @@ uint64_t Transform::worldStamp() const {
 }
 
 void Transform::MarkWorldStale() {
-    if (worldStale_) return;
-    worldStale_ = true;
-    owner_->transformStamp_ = detail::NextChangeStamp();
+    if (worldStale_ && changedSubtree_) return;
+    if (!worldStale_) {
+        worldStale_ = true;
+        owner_->transformStamp_ = detail::NextChangeStamp();
+    }
+    changed_ = true;
+    changedSubtree_ = true;
     for (const auto& child : owner_->children_)
         child->transform()->MarkWorldStale();
+}
+
+void Transform::SetHasChanged(bool changed) {
+    changed_ = changed;
+    if (changed) return;
+    // This subtree, and with it every one above, no longer carries the mark throughout.
+    for (Transform* t = this; t && t->changedSubtree_; t = t->parent())
+        t->changedSubtree_ = false;
 }
 
 void Transform::RecomputeWorld() const {

@@ -40,6 +40,11 @@ bool SameBits(const T& a, const T& b) {
 // ancestor's values) marks the subtree stale, and the next read recomputes them from the parent chain, so a
 // kept value is always exactly what a fresh computation gives. worldStamp() tells caches built on top
 // (collider bounds, the interface's screen rectangles) that something they depend on changed.
+//
+// hasChanged() is the change mark for game code: every change that marks the subtree stale (local values,
+// parent, a rect transform's anchors, pivot, size or anchored position) sets it on the transform and all its
+// descendants; a set to the value already held sets nothing. Readers clear it (SetHasChanged(false)); the
+// engine never does. A new transform starts marked.
 class Transform : public Object {
 public:
     explicit Transform(GameObject* owner);
@@ -96,6 +101,10 @@ public:
     // cache that stores it after reading sees every later change.
     uint64_t worldStamp() const;
 
+    // The change mark (see above).
+    bool hasChanged() const { return changed_; }
+    void SetHasChanged(bool changed);
+
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -145,9 +154,13 @@ private:
     void RecomputeWorld() const;
 
     GameObject* owner_;
-    // Kept world values; a stale transform has only stale descendants, so marking stops at one. The stamp
-    // lives on the object (GameObject::transformStamp).
+    // Kept world values; a stale transform has only stale descendants. The stamp lives on the object
+    // (GameObject::transformStamp).
     mutable bool worldStale_ = true;
+    // The change mark, and whether every transform of the subtree carries it: marking stops at a transform
+    // that is stale with a marked subtree, and clearing a mark clears this on the ancestors.
+    bool changed_ = true;
+    bool changedSubtree_ = true;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_ = Vector3::one();

@@ -10,6 +10,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/render/sorting_layer.h"
+#include "engine/render/text_mesh.h"
 
 namespace engine {
 
@@ -160,4 +161,11 @@ ENGINE_REGISTRATION(EngineRenderers) {
         .Property<std::vector<engine::Vector3>>(
             "positions", [](const engine::LineRenderer& l) { return l.positions(); },
             [](engine::LineRenderer& l, std::vector<engine::Vector3> p) { l.SetPositions(p); });
+    r.Component<engine::TextMesh>("TextMesh")
+        .Base<engine::Renderer>()
+        .Field("text", &engine::TextMesh::text)
+        .Field("color", &engine::TextMesh::color)
+        .Field("fontSize", &engine::TextMesh::fontSize)
+        .Field("characterSize", &engine::TextMesh::characterSize)
+        .Field("anchor", &engine::TextMesh::anchor);
 }

@@ -45,8 +45,16 @@ float& Axis(Vector3& v, char c) {
 void AnimationClip::SampleAnimation(GameObject* root, float t) const {
     if (!root) return;
     Handle<GameObject> keep(root);
+    // The objects a property was applied to, in the order first touched.
+    std::vector<Handle<GameObject>> touched;
+    auto applied = [&touched](GameObject* go) {
+        for (const auto& h : touched) {
+            if (h == go) return;
+        }
+        touched.emplace_back(go);
+    };
     for (const auto& c : curves) {
-        if (!keep.get()) return;
+        if (!keep.get()) break;
         GameObject* go = root;
         if (!c.path.empty()) {
             Transform* tr = root->transform()->Find(c.path);
@@ -59,18 +67,22 @@ void AnimationClip::SampleAnimation(GameObject* root, float t) const {
         Transform* tr = go->transform();
         if (p == "m_IsActive") {
             go->SetActive(v > 0.5f);
+            applied(go);
         } else if (p.rfind("localPosition.", 0) == 0) {
             Vector3 lp = tr->localPosition();
             Axis(lp, axis) = v;
             tr->SetLocalPosition(lp);
+            applied(go);
         } else if (p.rfind("localScale.", 0) == 0) {
             Vector3 s = tr->localScale();
             Axis(s, axis) = v;
             tr->SetLocalScale(s);
+            applied(go);
         } else if (p.rfind("localEulerAngles.", 0) == 0) {
             Vector3 e = tr->localEulerAngles();
             Axis(e, axis) = v;
             tr->SetLocalEulerAngles(e);
+            applied(go);
         } else if (p.rfind("anchoredPosition.", 0) == 0 || p.rfind("sizeDelta.", 0) == 0) {
             auto* rt = dynamic_cast<RectTransform*>(tr);
             if (!rt) continue;
@@ -82,6 +94,7 @@ void AnimationClip::SampleAnimation(GameObject* root, float t) const {
             } else {
                 rt->SetSizeDelta(cur);
             }
+            applied(go);
         } else if (p.rfind("color.", 0) == 0) {
             if (auto* g = go->GetComponent<Graphic>()) {
                 float& f = axis == 'r'   ? g->color.r
@@ -89,11 +102,33 @@ void AnimationClip::SampleAnimation(GameObject* root, float t) const {
                            : axis == 'b' ? g->color.b
                                          : g->color.a;
                 f = v;
+                applied(go);
             }
         } else if (p == "alpha") {
-            if (auto* cg = go->GetComponent<CanvasGroup>()) cg->alpha = v;
+            if (auto* cg = go->GetComponent<CanvasGroup>()) {
+                cg->alpha = v;
+                applied(go);
+            }
         } else if (p == "fillAmount") {
-            if (auto* img = go->GetComponent<Image>()) img->SetFillAmount(v);
+            if (auto* img = go->GetComponent<Image>()) {
+                img->SetFillAmount(v);
+                applied(go);
+            }
+        }
+    }
+    for (const auto& h : touched) {
+        GameObject* go = h.get();
+        if (!go) continue;
+        std::vector<Handle<Component>> listeners;
+        for (const auto& comp : go->components()) {
+            if (dynamic_cast<IAnimationPropertiesListener*>(comp.get())) listeners.emplace_back(comp.get());
+        }
+        for (const auto& l : listeners) {
+            Component* c = l.get();
+            if (!c) continue;
+            Runtime::Current().Guard(c, "OnDidApplyAnimationProperties", [c] {
+                dynamic_cast<IAnimationPropertiesListener*>(c)->OnDidApplyAnimationProperties();
+            });
         }
     }
 }

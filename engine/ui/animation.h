@@ -9,6 +9,10 @@
 // anchoredPosition.x|y, sizeDelta.x|y, color.r|g|b|a (the object's graphic), alpha (its canvas group),
 // fillAmount (its image). Keys are linear. Events call a registered text-callable method of a component on
 // the animated object. Clips advance on game time in the frame's animation step.
+//
+// After a sample, each object that it applied a property to tells its components that implement
+// IAnimationPropertiesListener, once per sample (so a widget can bring its own state in line with what the
+// clip wrote); objects the clip did not touch are not told.
 #pragma once
 
 #include <string>
@@ -18,6 +22,12 @@
 #include "engine/resources/resources.h"
 
 namespace engine {
+
+class IAnimationPropertiesListener {
+public:
+    virtual ~IAnimationPropertiesListener() = default;
+    virtual void OnDidApplyAnimationProperties() = 0;
+};
 
 enum class WrapMode { Once = 0, Loop = 1, PingPong = 2, ClampForever = 3 };
 

@@ -116,7 +116,7 @@ void EventSystem::PointerDown(Vector2 screen, int button, int pointerId) {
     p.pointerPress = press;
     p.rawPointerPress = over;
     p.pointerDrag = GetEventHandler<IDragHandler>(over);
-    selected_ = press;
+    selected_ = press ? press : GetEventHandler<ISubmitHandler>(over);
 }
 
 void EventSystem::PointerMove(Vector2 screen, int pointerId) {
@@ -221,6 +221,14 @@ void EventSystem::Drag(Vector2 from, Vector2 to, int steps, int pointerId) {
     PointerUp(to, 0, pointerId);
 }
 
+GameObject* EventSystem::Submit() {
+    GameObject* selected = selected_.get();
+    if (!selected) return nullptr;
+    BaseEventData data;
+    data.selectedObject = selected;
+    return ExecuteHierarchy<ISubmitHandler>(selected, [&](ISubmitHandler* h) { h->OnSubmit(data); });
+}
+
 bool EventSystem::PointerReleasedThisFrame() const {
     return releasedFrame_ != 0 && releasedFrame_ == rt_.frameCount();
 }
@@ -286,6 +294,9 @@ void EventSystem::HandleInput() {
                     heldFinger_ = -1;
                 }
                 PointerUp(e.position, 0, e.fingerId);
+                break;
+            case InputEvent::Kind::KeyDown:
+                if (e.key == KeyCode::Return) Submit();
                 break;
             default:
                 break;

@@ -13,6 +13,11 @@
 //
 // Pointer input queued on engine::Input is handled in the frame's input step. Tests and tools call
 // ClickAt / Click / Drag, which take the same path at once.
+//
+// The selected object is the one the last pointer down reached: the object that took the down (or would take
+// the click), else the first from the hit upwards that handles a submit; null after a down on nothing. Submit
+// sends a submit event to it, or to the first object above it that handles one; a Return key going down (the
+// window queues it) submits in the input step.
 #pragma once
 
 #include <string_view>
@@ -80,6 +85,15 @@ struct IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
+struct BaseEventData {
+    Handle<GameObject> selectedObject;
+};
+
+struct ISubmitHandler {
+    virtual ~ISubmitHandler() = default;
+    virtual void OnSubmit(BaseEventData& e) = 0;
+};
+
 struct RaycastResult {
     GameObject* gameObject = nullptr;
     const Graphic* graphic = nullptr;
@@ -115,6 +129,9 @@ public:
     GameObject* Click(GameObject* target);
     // Down at `from`, `steps` moves to `to`, up at `to`.
     void Drag(Vector2 from, Vector2 to, int steps = 5, int pointerId = -1);
+    // A submit to the selected object (or the first above it that handles one); answers the object that
+    // took it, null when none is selected or none handles it.
+    GameObject* Submit();
 
     // The centre of an object on the screen: a widget's rectangle through its canvas, else its position
     // through the highest-depth camera whose mask holds its layer.

@@ -43,6 +43,21 @@ void Graphic::Awake() {
     rectTransform();
 }
 
+void Graphic::PopulateMesh(VertexHelper& vh) const {
+    vh.Clear();
+    OnPopulateMesh(vh);
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) const {
+    Rect r = rectTransform()->rect();
+    vh.AddVert({r.xMin(), r.yMin(), 0}, color);
+    vh.AddVert({r.xMin(), r.yMax(), 0}, color);
+    vh.AddVert({r.xMax(), r.yMax(), 0}, color);
+    vh.AddVert({r.xMax(), r.yMin(), 0}, color);
+    vh.AddTriangle(0, 1, 2);
+    vh.AddTriangle(2, 3, 0);
+}
+
 void Image::SetNativeSize() {
     if (Sprite* s = sprite.get()) {
         rectTransform()->SetSizeDelta({static_cast<float>(s->width), static_cast<float>(s->height)});

@@ -5,9 +5,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/text_anchor.h"
 #include "engine/core/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/vertex_helper.h"
 
 namespace engine {
 
@@ -21,18 +23,6 @@ public:
     int width = 0;
     int height = 0;
     std::string file;  // the picture's file, empty when the sprite has none
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 // Base of everything drawn on a canvas.
@@ -54,8 +44,17 @@ public:
     // their own (skeletons) show what they play.
     virtual std::string DrawCaption() const { return {}; }
 
+    // The graphic's mesh, made afresh by OnPopulateMesh (the builder is cleared first).
+    void PopulateMesh(VertexHelper& vh) const;
+    // Whether the drawing list paints the mesh: true for graphics that override OnPopulateMesh (images,
+    // texts and the rest keep their own drawing commands).
+    virtual bool drawsMesh() const { return false; }
+
 protected:
     void Awake() override;
+    // Fills the mesh in the rectangle's local space. By default the rectangle in `color`: vertices
+    // bottom-left, top-left, top-right, bottom-right, triangles (0, 1, 2) and (2, 3, 0).
+    virtual void OnPopulateMesh(VertexHelper& vh) const;
 };
 
 class Image : public Graphic {
@@ -96,8 +95,11 @@ public:
     Rect uvRect{0, 0, 1, 1};
 };
 
-// Draws nothing but catches pointer hits.
-class EmptyGraphic : public Graphic {};
+// Draws nothing (its mesh is empty) but catches pointer hits.
+class EmptyGraphic : public Graphic {
+protected:
+    void OnPopulateMesh(VertexHelper& vh) const override { vh.Clear(); }
+};
 
 // Clips its children to its rectangle (drawing and pointer hits); the mask's own graphic is drawn when
 // showMaskGraphic is set.

@@ -168,6 +168,7 @@ void Toggle::Set(bool value, bool notify) {
 
 void Toggle::UpdateGraphic() {
     if (Graphic* gr = graphic.get()) gr->tint.a = isOn_ ? 1.0f : 0.0f;
+    OnStateShown();
 }
 
 void Toggle::OnPointerClick(PointerEventData& e) {

@@ -89,6 +89,9 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Called once the toggle shows its state: when it wakes, when it is enabled and after every change of
+    // the state, notified or not (before onValueChanged is raised).
+    virtual void OnStateShown() {}
 
 private:
     void Set(bool value, bool notify);

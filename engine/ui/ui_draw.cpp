@@ -1,6 +1,7 @@
 #include "engine/ui/ui_draw.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/runtime.h"
@@ -291,6 +292,7 @@ std::vector<UIDrawItem> CollectUIDrawItems() {
 
 std::vector<UIDrawCommand> CollectUIDrawCommands() {
     std::vector<UIDrawCommand> out;
+    VertexHelper mesh;
     for (const auto& item : UIDrawList::Get().Items()) {
         if (!item.visible) continue;
         const Graphic* g = item.graphic;
@@ -319,6 +321,27 @@ std::vector<UIDrawCommand> CollectUIDrawCommands() {
             cmd.uvRect = raw->uvRect;
         } else if (dynamic_cast<const EmptyGraphic*>(g)) {
             continue;
+        } else if (g->drawsMesh()) {
+            cmd.kind = UIDrawCommand::Kind::Mesh;
+            g->PopulateMesh(mesh);
+            const RectTransform* rt = g->rectTransform();
+            Color tint = g->tint;
+            for (const UIVertex& v : mesh.vertices()) {
+                Vector3 world = rt->TransformPoint(v.position);
+                Vector2 at = item.canvas ? item.canvas->WorldToScreen(world) : Vector2{world.x, world.y};
+                Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b,
+                        v.color.a * tint.a * item.alpha};
+                cmd.vertices.push_back({at, c});
+            }
+            // Triangles that name a vertex the mesh lacks are dropped.
+            const auto& idx = mesh.indices();
+            int n = mesh.currentVertCount();
+            for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                if (std::min({idx[i], idx[i + 1], idx[i + 2]}) < 0 ||
+                    std::max({idx[i], idx[i + 1], idx[i + 2]}) >= n)
+                    continue;
+                cmd.indices.insert(cmd.indices.end(), {idx[i], idx[i + 1], idx[i + 2]});
+            }
         } else {
             cmd.sprite = g->DrawCaption();
         }

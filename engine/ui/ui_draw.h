@@ -119,9 +119,11 @@ private:
     std::vector<std::pair<const Mask*, bool>> masks_;
 };
 
-// One thing to paint.
+// One thing to paint. A mesh (from a graphic that draws its own, Graphic::drawsMesh) has its vertices in
+// screen pixels with their final colours (times the graphic's tint and the canvas groups' alpha), and its
+// triangles; `rect` is then the graphic's screen rectangle.
 struct UIDrawCommand {
-    enum class Kind { Rect, Text };
+    enum class Kind { Rect, Text, Mesh };
     Kind kind = Kind::Rect;
     Rect rect;  // screen pixels, origin bottom-left
     Rect clip;
@@ -135,6 +137,12 @@ struct UIDrawCommand {
     std::string text;
     int fontSize = 14;
     int alignment = 0;  // TextAnchor
+    struct Vertex {
+        Vector2 position;  // screen pixels, origin bottom-left
+        Color color;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;  // three a triangle
     std::string objectPath;
     // A raw image's texture and the part of it shown (normalized, from the bottom left).
     const Texture* texture = nullptr;

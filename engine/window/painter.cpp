@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
@@ -11,6 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/texture.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/ui_draw.h"
 
 namespace engine {
@@ -113,6 +115,8 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
     }
     if (c.kind == UIDrawCommand::Kind::Text) {
         PaintText(c.text, c.fontSize, c.color, box, c.alignment);
+    } else if (c.kind == UIDrawCommand::Kind::Mesh) {
+        PaintMesh(c);
     } else if (c.color.a > 0) {
         SDL_FRect fill = box;
         if (c.filled) {
@@ -152,6 +156,20 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
         }
     }
     if (c.clipped) SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Painter::PaintMesh(const UIDrawCommand& c) {
+    if (c.indices.empty()) return;
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(c.vertices.size());
+    for (const auto& v : c.vertices) {
+        SDL_Vertex sv{};
+        sv.position = {v.position.x * scale_, (static_cast<float>(height_) - v.position.y) * scale_};
+        sv.color = ToColor(v.color);
+        vertices.push_back(sv);
+    }
+    SDL_RenderGeometry(r_, nullptr, vertices.data(), static_cast<int>(vertices.size()), c.indices.data(),
+                       static_cast<int>(c.indices.size()));
 }
 
 SDL_Texture* Painter::TargetOf(const RenderTexture* texture) {
@@ -219,6 +237,7 @@ void Painter::PaintCamera(Camera* cam) {
                                 (static_cast<float>(height_) - b.y) * scale_);
         }
     }
+    PaintTextMeshes(*cam, shows);
     SDL_RenderSetClipRect(r_, nullptr);
 }
 
@@ -241,6 +260,20 @@ void Painter::PaintInterfaceEffects() {
             SDL_RenderDrawLineF(r_, a.x * scale_, (static_cast<float>(height_) - a.y) * scale_, b.x * scale_,
                                 (static_cast<float>(height_) - b.y) * scale_);
         }
+    }
+}
+
+void Painter::PaintTextMeshes(const Camera& cam, const std::function<bool(const GameObject*)>& shows) {
+    float upp = cam.UnitsPerPixel();
+    for (TextMesh* t : FindObjectsOfType<TextMesh>()) {
+        if (!t->enabled() || t->text.empty() || !shows(t->gameObject())) continue;
+        Transform* tr = t->transform();
+        float pixels = std::fabs(t->worldHeight() * tr->lossyScale().y) / upp;
+        if (pixels < 1) continue;
+        Vector3 at = cam.WorldToScreenPoint(tr->position());
+        // An empty box at the point: the anchor's place of the text lands on it.
+        SDL_FRect box{at.x * scale_, (static_cast<float>(height_) - at.y) * scale_, 0, 0};
+        PaintText(t->text, static_cast<int>(std::lround(pixels)), t->color, box, static_cast<int>(t->anchor));
     }
 }
 

@@ -1,15 +1,17 @@
 // Paints a frame on an SDL renderer. First every camera with a target texture draws into that texture,
 // then the screen's cameras by depth: each clears its rectangle by its flags (a solid colour, or nothing)
 // and draws there what its mask holds, by sorting layer then order, in the renderer's colour times its
-// material's plus its block's "_Emission". Then the canvases in drawing order (raw images show the
-// textures the cameras drew), and last the renderers on layer 5, the interface's effects, at their
-// position read as screen pixels. Texts use SDL_ttf with a CJK-capable font.
+// material's plus its block's "_Emission", then its 3D texts at their places. Then the canvases in drawing
+// order (raw images show the textures the cameras drew; a widget with its own mesh is painted with
+// SDL_RenderGeometry), and last the renderers on layer 5, the interface's effects, at their position read as
+// screen pixels. Texts use SDL_ttf with a CJK-capable font.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -17,8 +19,9 @@
 
 namespace engine {
 
-struct UIDrawCommand;
 class Camera;
+class GameObject;
+struct UIDrawCommand;
 class RenderTexture;
 
 class Painter {
@@ -40,6 +43,9 @@ private:
     void PaintInterfaceEffects();
     SDL_Texture* TargetOf(const RenderTexture* texture);
     void PaintCommand(const UIDrawCommand& c);
+    void PaintMesh(const UIDrawCommand& c);
+    // The 3D texts of the objects `shows` lets through, at their places through the camera.
+    void PaintTextMeshes(const Camera& cam, const std::function<bool(const GameObject*)>& shows);
     void PaintText(const std::string& text, int size, Color color, SDL_FRect box, int alignment);
     TTF_Font* Font(int size);
     SDL_Texture* Picture(const std::string& file);

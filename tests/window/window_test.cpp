@@ -7,6 +7,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
@@ -47,6 +48,33 @@ struct Pixels {
             }
         return n;
     }
+};
+
+// A frame around a hole: the outer rectangle and the hole's corners, eight triangles between them.
+class FrameGraphic : public Graphic {
+public:
+    Vector2 holeMin{-50, -50}, holeMax{50, 50};
+    bool drawsMesh() const override { return true; }
+
+protected:
+    void OnPopulateMesh(VertexHelper& vh) const override {
+        Rect r = rectTransform()->rect();
+        for (Vector2 p : {Vector2{r.xMin(), r.yMax()}, Vector2{r.xMax(), r.yMax()},
+                          Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMin()},
+                          Vector2{holeMin.x, holeMax.y}, holeMax, Vector2{holeMax.x, holeMin.y}, holeMin})
+            vh.AddVert({p.x, p.y, 0}, color);
+        for (int i = 0; i < 4; ++i) {
+            int o = i, o2 = (i + 1) % 4, h = i + 4, h2 = (i + 1) % 4 + 4;
+            vh.AddTriangle(h, o, o2);
+            vh.AddTriangle(h, o2, h2);
+        }
+    }
+};
+
+class SubmitCounter : public Component, public ISubmitHandler {
+public:
+    int submits = 0;
+    void OnSubmit(BaseEventData&) override { ++submits; }
 };
 
 class WindowTest : public testing_support::GameTest {
@@ -137,6 +165,49 @@ TEST_F(WindowTest, SkeletonsShowTheNameOfWhatTheyPlay) {
     EXPECT_EQ(png.Bright(0, 0, 720, 200), 0);
 }
 
+TEST_F(WindowTest, AFrameMeshIsPaintedAroundItsHole) {
+    Canvas* canvas = CreateCanvas("Canvas");
+    GameObject* go = CreateUIObject("Cover", canvas->transform());
+    static_cast<RectTransform*>(go->transform())->SetSizeDelta({400, 400});
+    go->AddComponent<FrameGraphic>()->color = Color::white();
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("frame.png"), {}, &error)) << error;
+    Pixels png(Out("frame.png"));
+    ASSERT_NE(png.s, nullptr);
+    // The cover spans 160..560 across and 440..840 down; the hole 310..410 and 590..690.
+    EXPECT_EQ(png.Bright(165, 445, 555, 585), 390 * 140) << "the frame above the hole is filled";
+    EXPECT_EQ(png.Bright(165, 595, 305, 685), 140 * 90) << "and beside it";
+    EXPECT_EQ(png.Bright(315, 595, 405, 685), 0) << "the hole shows the background";
+    EXPECT_EQ(png.Bright(0, 0, 720, 430), 0) << "nothing outside the cover";
+}
+
+TEST_F(WindowTest, ATextInTheWorldIsDrawnAtItsPlaceThroughTheMainCamera) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->orthographicSize = 6.4f;  // 100 pixels a world unit
+    cam->transform()->SetPosition({0, 0, -10});
+    GameObject* go = GameObject::Create("Gold");
+    go->transform()->SetPosition({1, -2, 0});  // the screen point (460, 840) from the top
+    go->transform()->SetLocalScale({2, 2, 1});
+    auto* label = go->AddComponent<TextMesh>();
+    label->text = "金币";
+    label->fontSize = 20;
+    label->characterSize = 0.01f;  // 0.2 world units, 0.4 with the scale: 40 pixels tall
+    label->anchor = TextAnchor::MiddleCenter;
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("text_mesh.png"), {}, &error)) << error;
+    Pixels png(Out("text_mesh.png"));
+    ASSERT_NE(png.s, nullptr);
+    // Two letters about as wide as tall, centred on the point.
+    EXPECT_GT(png.Bright(415, 815, 505, 865), 100);
+    EXPECT_EQ(png.Bright(0, 0, 720, 815), 0);
+    EXPECT_EQ(png.Bright(0, 865, 720, 1280), 0);
+    EXPECT_EQ(png.Bright(0, 815, 415, 865), 0);
+    EXPECT_EQ(png.Bright(505, 815, 720, 865), 0);
+}
+
 TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
     Canvas* canvas = CreateCanvas("Canvas");
@@ -164,6 +235,18 @@ TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     Step(1);
     window.Present();
     EXPECT_EQ(clicks, 1);
+
+    // Return submits to what the click selected.
+    auto* counter = b->gameObject()->AddComponent<SubmitCounter>();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    window.PumpEvents();
+    Step(1);
+    EXPECT_EQ(counter->submits, 1);
 }
 
 }  // namespace

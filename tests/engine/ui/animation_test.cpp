@@ -90,6 +90,45 @@ TEST_F(AnimationTest, LoopingClipsWrap) {
     EXPECT_FLOAT_EQ(tip->transform()->localScale().x, 1.5f);
 }
 
+// Counts the samples that told it their properties were applied.
+class AppliedCounter : public Component, public IAnimationPropertiesListener {
+public:
+    int told = 0;
+    void OnDidApplyAnimationProperties() override { ++told; }
+};
+
+TEST_F(AnimationTest, ASampleTellsTheObjectsItWroteToOncePerSample) {
+    // TipShow writes two properties of Tip and one of Label; Side is beside them and untouched, and Frame
+    // is named by a colour curve but has no graphic to take it.
+    Image* side = Box(tip->rectTransform(), "Side", {0, 0}, {10, 10});
+    GameObject* frame = CreateUIObject("Frame", tip->rectTransform());
+    auto* onTip = tip->gameObject()->AddComponent<AppliedCounter>();
+    auto* onLabel = label->gameObject()->AddComponent<AppliedCounter>();
+    auto* alsoOnLabel = label->gameObject()->AddComponent<AppliedCounter>();
+    auto* onSide = side->gameObject()->AddComponent<AppliedCounter>();
+    auto* onFrame = frame->AddComponent<AppliedCounter>();
+    AnimationClip colourOfFrame;
+    colourOfFrame.curves.push_back({"Frame", "color.r", {{0, 1}}});
+
+    show->SampleAnimation(tip->gameObject(), 0.3f);
+    colourOfFrame.SampleAnimation(tip->gameObject(), 0);
+    EXPECT_EQ(onTip->told, 1);
+    EXPECT_EQ(onLabel->told, 1);
+    EXPECT_EQ(alsoOnLabel->told, 1);
+    EXPECT_EQ(onSide->told, 0);
+    EXPECT_EQ(onFrame->told, 0);
+
+    // Played: once per animation step.
+    auto* anim = tip->gameObject()->AddComponent<Animation>();
+    anim->playAutomatically = false;
+    anim->AddClip(show);
+    ASSERT_TRUE(anim->Play("TipShow"));  // samples its start at once
+    Step(3, 0.1);
+    EXPECT_EQ(onTip->told, 5);
+    EXPECT_EQ(onLabel->told, 5);
+    EXPECT_EQ(onSide->told, 0);
+}
+
 class GuiHostTest : public testing_support::EngineTest {};
 
 TEST_F(GuiHostTest, DrawersRunAtTheEndOfEachFrame) {

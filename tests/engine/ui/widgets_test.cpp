@@ -110,6 +110,35 @@ TEST_F(WidgetsTest, ToggleReportsOnlyChangesAndGroupsKeepOneOn) {
     EXPECT_FALSE(group->AnyTogglesOn());
 }
 
+// Records the state each time the toggle shows it.
+class ShownToggle : public Toggle {
+public:
+    std::vector<bool> shown;
+
+protected:
+    void OnStateShown() override { shown.push_back(isOn()); }
+};
+
+TEST_F(WidgetsTest, AToggleSubclassHearsEveryStateItShows) {
+    GameObject* go = Box(root, "Switch", {0, 0}, {50, 50})->gameObject();
+    go->SetActive(false);
+    auto* t = go->AddComponent<ShownToggle>();
+    t->isOn_ = true;
+    bool heardOnChange = false;
+    t->onValueChanged.AddListener(this, [&](bool) { heardOnChange = t->shown.size() >= 3; });
+    EXPECT_TRUE(t->shown.empty()) << "not before it wakes";
+    go->SetActive(true);  // wake, then enable
+    EXPECT_THAT(t->shown, ElementsAre(true, true));
+    t->SetIsOn(true);  // unchanged: nothing shown
+    t->SetIsOn(false);
+    EXPECT_TRUE(heardOnChange) << "shown before the listeners hear of it";
+    t->SetIsOnWithoutNotify(true);
+    events.Click(go);
+    t->SetEnabled(false);
+    t->SetEnabled(true);
+    EXPECT_THAT(t->shown, ElementsAre(true, true, false, true, false, false));
+}
+
 TEST_F(WidgetsTest, SliderValueFillAndDrag) {
     auto* s = Box(root, "Hp", {0, 0}, {200, 20})->gameObject()->AddComponent<Slider>();
     auto* area = CreateUIObject("Fill Area", s->transform());
