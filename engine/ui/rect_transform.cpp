@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/resources/prefab.h"
@@ -196,6 +198,32 @@ void RectTransform::ReadFields(const nlohmann::json& in) {
     Vector2 v;
     if (ReadVec2(in, "offsetMin", v)) SetOffsetMin(v);
     if (ReadVec2(in, "offsetMax", v)) SetOffsetMax(v);
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                              const Camera* cam, Vector2& local) {
+    if (!rect) return false;
+    Vector3 origin{screen.x, screen.y, 0};
+    Vector3 dir = Vector3::forward();
+    if (cam) {
+        origin = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+        dir = cam->transform()->forward();
+    }
+    Vector3 normal = rect->rotation() * Vector3::forward();
+    float across = Vector3::Dot(dir, normal);
+    if (std::fabs(across) < 1e-6f) return false;
+    float t = Vector3::Dot(rect->position() - origin, normal) / across;
+    Vector3 at = rect->InverseTransformPoint(origin + dir * t);
+    local = {at.x, at.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen,
+                                                        const Camera* cam) {
+    Vector2 p;
+    if (!ScreenPointToLocalPointInRectangle(rect, screen, cam, p)) return false;
+    Rect r = rect->rect();
+    return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
 }
 
 GameObject* CreateUIObject(std::string name, Transform* parent) {

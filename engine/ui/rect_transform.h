@@ -6,6 +6,7 @@
 // size or the pivot marks the subtree's kept world values stale (see Transform), as its position does.
 #pragma once
 
+#include "engine/core/camera.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -66,6 +67,17 @@ private:
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100, 100};
     Vector2 pivot_{0.5f, 0.5f};
+};
+
+// Screen points against rectangles, through a camera (null: screen pixels are world units, as under an
+// overlay canvas).
+struct RectTransformUtility {
+    // Where the view line through the screen point meets the rectangle's plane, in the rectangle's local
+    // space; false when the line runs along the plane.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen,
+                                                   const Camera* cam, Vector2& local);
+    // The point lies on the rectangle (edges included).
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screen, const Camera* cam);
 };
 
 // A new scene object with a rect transform.
