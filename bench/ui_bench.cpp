@@ -1,5 +1,5 @@
-// The interface's costs: hit tests over a screen full of panels (as kept, after a move, after a switch), and
-// one frame of many running tweens.
+// The interface's costs: hit tests over a screen full of panels (as kept, after a move, after a switch,
+// through a cover with a hole), and one frame of many running tweens.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "ui/widgets/hollow_out_mask.h"
 
 namespace {
 
@@ -83,6 +84,26 @@ void BM_HitTestAfterAWidgetSwitched(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HitTestAfterAWidgetSwitched)->Unit(benchmark::kMicrosecond);
+
+// The same scene under a full-screen cover whose hole is over a widget of the top panel: a hit in the hole
+// goes through the cover's filter (the target's screen rectangle) to the widget.
+void BM_HitTestThroughHoleMask(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    auto panels = Panels();
+    auto* cover = engine::CreateUIObject("Cover", panels[0]->parent());
+    static_cast<engine::RectTransform*>(cover->transform())->Stretch();
+    auto* mask = cover->AddComponent<game::HollowOutMask>();
+    auto* target = static_cast<engine::RectTransform*>(panels.back()->GetChild(12));
+    mask->SetTarget(target);
+    runtime.Step(1.0 / 60.0);
+    auto& events = engine::EventSystem::Get();
+    engine::Vector2 inHole = engine::EventSystem::ScreenPointOf(target->gameObject());
+    if (events.ObjectAt(inHole) != target->gameObject())
+        state.SkipWithError("the hole does not reach its target");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(events.ObjectAt(inHole));
+}
+BENCHMARK(BM_HitTestThroughHoleMask)->Unit(benchmark::kMicrosecond);
 
 // One frame with `n` position tweens running.
 void BM_TweenFrame(benchmark::State& state) {
