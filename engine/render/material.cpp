@@ -5,12 +5,39 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/render/shader.h"
 
 namespace engine {
 
 float Material::GetFloat(std::string_view name) const {
     auto it = values.find(name);
     return it == values.end() ? 0.0f : it->second.x;
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+    auto it = values.find(name);
+    if (it == values.end()) {
+        values.emplace(std::string(name), Vector4{value, 0, 0, 0});
+    } else {
+        it->second = {value, 0, 0, 0};
+    }
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+    auto it = keywords_.find(keyword);
+    if (it != keywords_.end()) keywords_.erase(it);
+}
+
+std::unique_ptr<Material> Material::Create(Shader& from) {
+    auto m = std::make_unique<Material>();
+    m->shader = &from;
+    m->renderQueue = from.renderQueue;
+    for (const auto& [name, value] : from.properties)
+        m->SetFloat(name, value);
+    for (const auto& [keyword, on] : from.keywords) {
+        if (on) m->EnableKeyword(keyword);
+    }
+    return m;
 }
 
 Vector4 Material::GetVector(std::string_view name) const {
@@ -46,6 +73,32 @@ std::unique_ptr<Asset> LoadMaterial(Resources& r, std::string_view path) {
     };
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     auto material = std::make_unique<Material>();
+    if (j.contains("shader")) {
+        if (!j["shader"].is_string()) return fail("\"shader\" must be a name");
+        Shader* shader = Shader::Find(j["shader"].get<std::string>());
+        if (!shader) return fail(fmt::format("no shader \"{}\"", j["shader"].get<std::string>()));
+        material = Material::Create(*shader);
+    }
+    if (j.contains("renderQueue")) {
+        if (!j["renderQueue"].is_number_integer()) return fail("\"renderQueue\" must be a whole number");
+        material->renderQueue = j["renderQueue"].get<int>();
+    }
+    if (j.contains("keywords")) {
+        if (!j["keywords"].is_array()) return fail("\"keywords\" must be a list of names");
+        for (const auto& k : j["keywords"]) {
+            if (!k.is_string()) return fail("\"keywords\" must be a list of names");
+            material->EnableKeyword(k.get<std::string>());
+        }
+    }
+    for (const char* key : {"mainTextureScale", "mainTextureOffset"}) {
+        if (!j.contains(key)) continue;
+        const auto& v = j[key];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return fail(fmt::format("\"{}\" must be [x, y]", key));
+        Vector2 xy{v[0].get<float>(), v[1].get<float>()};
+        (std::string_view(key) == "mainTextureScale" ? material->mainTextureScale
+                                                     : material->mainTextureOffset) = xy;
+    }
     if (j.contains("color")) {
         auto c = ReadVector(j["color"]);
         if (!c || j["color"].is_number()) return fail("\"color\" must be [r, g, b] or [r, g, b, a]");
@@ -56,7 +109,7 @@ std::unique_ptr<Asset> LoadMaterial(Resources& r, std::string_view path) {
         for (auto it = j["values"].begin(); it != j["values"].end(); ++it) {
             auto v = ReadVector(it.value());
             if (!v) return fail(fmt::format("value \"{}\" must be a number or 3 to 4 numbers", it.key()));
-            material->values.emplace(it.key(), *v);
+            material->values.insert_or_assign(it.key(), *v);
         }
     }
     return material;

@@ -1,9 +1,18 @@
 // Materials and per-renderer property blocks.
 //
-// A material is the resource <path>.mat.json: {"color": [r, g, b, a], "values": {"_Gray": 1, "_Tint": [r, g,
-// b, a]}}: its colour multiplies the renderer's, and named values (numbers, or four-number vectors and
-// colours) are there for code to read. A file that cannot be read gives no material (null) and an error
-// naming the file.
+// A material is the resource <path>.mat.json: {"shader": "OcclusionFade", "renderQueue": 2450, "color": [r,
+// g, b, a], "values": {"_Gray": 1, "_Tint": [r, g, b, a]}, "keywords": ["_ALPHATEST_ON"],
+// "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0]}, every entry optional: its colour multiplies the
+// renderer's, and named values (numbers, or four-number vectors and colours) are there for code to read. With
+// a shader (engine/render/shader.h) it starts from the shader's render queue, property defaults and keywords,
+// which the file's own entries then override; without one its queue is 2000. A file that cannot be read (or
+// names a shader there is none of) gives no material (null) and an error naming the file.
+//
+// Material::Create(shader) makes one at run time, owned by its maker, which renderers can point at like a
+// loaded one (their handle reads null once the maker drops it). Materials have a name, a render queue, an
+// optional main texture with its scale and offset, float properties (GetFloat, SetFloat, HasProperty) and
+// keywords (EnableKeyword, DisableKeyword, IsKeywordEnabled). Nothing draws with a shader: the window tints
+// by the colour only, so a fade written into a block is data.
 //
 // A MaterialPropertyBlock holds named values (float, colour, texture, Vector4, Matrix4x4) that a renderer
 // lays over its material; Renderer::SetPropertyBlock keeps a copy. Setting a name again replaces its value
@@ -11,6 +20,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,16 +32,39 @@
 
 namespace engine {
 
+class Shader;
+
 class Material : public Asset {
 public:
     Color color = Color::white();
     std::map<std::string, Vector4, std::less<>> values;
+    // Below 2450 opaque, from 2450 alpha-tested, from 3000 transparent.
+    int renderQueue = 2000;
+    Handle<Shader> shader;
+    Handle<Texture> mainTexture;
+    Vector2 mainTextureScale{1, 1};
+    Vector2 mainTextureOffset{0, 0};
+
+    // A material of the shader: its queue, its properties at their defaults, its keywords that are on.
+    static std::unique_ptr<Material> Create(Shader& shader);
 
     bool HasProperty(std::string_view name) const { return values.find(name) != values.end(); }
     // A number is read from the first component; a missing name answers 0.
     float GetFloat(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
     Vector4 GetVector(std::string_view name) const;
     Color GetColor(std::string_view name) const;
+
+    void EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const {
+        return keywords_.find(keyword) != keywords_.end();
+    }
+    // The keywords that are on, in name order.
+    const std::set<std::string, std::less<>>& shaderKeywords() const { return keywords_; }
+
+private:
+    std::set<std::string, std::less<>> keywords_;
 };
 
 class MaterialPropertyBlock {
