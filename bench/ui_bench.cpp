@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "engine/core/camera.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "ui/widgets/hollow_out_mask.h"
+#include "ui/widgets/occlusion_manager.h"
 
 namespace {
 
@@ -121,5 +125,44 @@ void BM_TweenFrame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenFrame)->Arg(1000);
+
+// One fading step with 200 registered children in ten columns, 40 of them on the view line (so the 32-hit
+// buffer is full), each fading down or resting at the floor.
+void BM_OcclusionStep(benchmark::State& state) {
+    engine::Runtime runtime(bench::RuntimeOptions());
+    auto* eye = engine::GameObject::Create("Camera");
+    eye->SetTag("MainCamera");
+    eye->transform()->SetPosition({0, 0, -10});
+    eye->AddComponent<engine::Camera>();
+    auto* agent = engine::GameObject::Create("Agent");
+    agent->transform()->SetPosition({0, 0, 100});
+    engine::Material own;
+    auto* root = engine::GameObject::Create("Buildings");
+    root->SetActive(false);
+    for (int i = 0; i < 200; ++i) {
+        auto* go = engine::GameObject::Create("Wall", root->transform());
+        go->SetLayer(8);
+        // Ten columns of 20 along z; columns 4 and 5 stand on the view line, one between the other's walls.
+        int column = i / 20;
+        bool onLine = column == 4 || column == 5;
+        float x = onLine ? 0.0f : (static_cast<float>(column) - 4.5f) * 3;
+        float z = static_cast<float>(i % 20) * 4 + (column == 5 ? 2.0f : 0.0f);
+        go->transform()->SetPosition({x, 0, z});
+        go->AddComponent<engine::MeshRenderer>()->material = &own;
+        go->AddComponent<engine::BoxCollider>();
+    }
+    auto* manager = root->AddComponent<game::OcclusionManager>();
+    manager->layer = 1 << 8;
+    manager->SetAgent(agent->transform());
+    manager->hitsLength = 32;
+    root->SetActive(true);
+    if (manager->map.size() != 200 || !manager->material.get())
+        state.SkipWithError("the scene is not set up");
+    manager->Step(1.0f / 60);
+    if (manager->record.size() != 32) state.SkipWithError("the buffer is not full");
+    for (auto _ : state)
+        manager->Step(1.0f / 60);
+}
+BENCHMARK(BM_OcclusionStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

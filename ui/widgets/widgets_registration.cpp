@@ -3,6 +3,7 @@
 #include "ui/widgets/button_ex.h"
 #include "ui/widgets/duplicator_element.h"
 #include "ui/widgets/hollow_out_mask.h"
+#include "ui/widgets/occlusion_manager.h"
 #include "ui/widgets/popup_text_script.h"
 #include "ui/widgets/slider_ex.h"
 #include "ui/widgets/slider_toggle.h"
@@ -61,6 +62,21 @@ ENGINE_REGISTRATION(GameWidgets) {
         .Field("graphic", &SliderToggle::graphic)
         .Field("onValueChanged", &SliderToggle::onValueChanged)
         .Field("m_IsOn", &SliderToggle::m_IsOn);
+    reg.Component<OcclusionManager>("OcclusionManager")
+        .Property<engine::Handle<engine::Transform>>(
+            "Agent", [](const OcclusionManager& o) { return engine::Handle<engine::Transform>(o.Agent()); },
+            [](OcclusionManager& o, engine::Handle<engine::Transform> t) { o.SetAgent(t.get()); })
+        .Property<engine::Handle<engine::Camera>>(
+            "AgentCamera",
+            [](const OcclusionManager& o) { return engine::Handle<engine::Camera>(o.AgentCamera()); },
+            [](OcclusionManager& o, engine::Handle<engine::Camera> c) { o.SetAgentCamera(c.get()); })
+        .Field("layer", &OcclusionManager::layer)
+        .Field("fadeSpeed", &OcclusionManager::fadeSpeed)
+        .Field("minAplha", &OcclusionManager::minAplha)
+        .Field("shaderName", &OcclusionManager::shaderName)
+        .Field("hitsLength", &OcclusionManager::hitsLength)
+        .Field("material", &OcclusionManager::material)
+        .Field("cutoutMaterial", &OcclusionManager::cutoutMaterial);
     reg.Component<DuplicatorElement>("DuplicatorElement")
         .Field("awakeExecute", &DuplicatorElement::awakeExecute)
         .Field("templateObject", &DuplicatorElement::templateObject)
