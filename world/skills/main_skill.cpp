@@ -1,122 +1,152 @@
 #include "world/skills/main_skill.h"
 
-#include <algorithm>
-#include <array>
-#include <span>
+#include <fmt/format.h>
 
-#include "data/tables/config_records.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/physics/physics.h"
 #include "world/battle/creature.h"
 #include "world/presentation/rig_animation_tool.h"
 #include "world/run/game_help.h"
-#include "world/skills/skill_manager.h"
 
 namespace game {
 
-namespace {
-std::array<engine::Collider*, MainSkill::kSelectCount> selectResults{};
-}
-
-void MainSkill::Init(const SkillConfig* cfg, const MainSkillData* asset, ObjectGroup group) {
-    Cfg = cfg;
-    data = asset;
-    Group = group;
+void MainSkill::Init(const SkillConfig* cfg, SkillData* asset, ObjectGroup group) {
+    SkillBase::Init(cfg, asset, group);
+    data = dynamic_cast<MainSkillData*>(asset);
     atk = -1;
     isPlaying = false;
-}
-
-int MainSkill::Atk() const {
-    if (atk != -1) return atk;
-    return Cfg ? Cfg->atk : 0;
-}
-
-float MainSkill::Distance() const {
-    return Cfg ? Cfg->distance : 0;
+    runningTime = 0;
 }
 
 bool MainSkill::IsReady() const {
-    const float cd = Cfg ? Cfg->cd : 0;
-    return !isPlaying && lastPlayTime + cd < engine::Time::time();
+    return !isPlaying && lastPlayTime + (Cfg ? Cfg->cd : 0) < engine::Time::time();
 }
 
 void MainSkill::Play(BaseObject* target) {
     if (!target) return;
-    const engine::Transform* root = target->Root();
-    Play(target, root ? root->position() : target->transform()->position());
+    engine::Transform* r = target->Root();
+    Play(target, r ? r->position() : target->transform()->position());
 }
 
 void MainSkill::Play(BaseObject* target, engine::Vector3 point) {
-    if (!IsReady()) return;
-    auto* caster = dynamic_cast<Creature*>(owner.get());
-    engine::SkeletonAnimation* skeleton = caster ? caster->Animation() : nullptr;
-    if (!skeleton) return;
+    if (destroyed() || !IsReady()) return;
     isPlaying = true;
+    runningTime = 0;
     SelectObject = target;
     SelectPos = point;
-    const std::string name = data && !data->aniList.empty() ? data->aniList.front() : "attack";
-    RigAnimationTool::PlayAnimation(skeleton, name, false, 1, 0.2f, false);
-    engine::TrackEntryPtr entry = skeleton->state() ? skeleton->state()->GetCurrent(0) : nullptr;
-    if (!entry) {
+    StartCycle();
+}
+
+void MainSkill::Stop() {
+    isPlaying = false;
+    RemoveHandlers();
+}
+
+void MainSkill::Release() {
+    Stop();
+}
+
+const std::string& MainSkill::Name(size_t index) const {
+    static const std::string none;
+    const MainSkillData* d = data.get();
+    return d && index < d->aniList.size() ? d->aniList[index] : none;
+}
+
+void MainSkill::StartCycle() {
+    const MainSkillData* d = data.get();
+    const AnimationType type = d ? d->aniType : AnimationType::General;
+    bool started = false;
+    switch (type) {
+        case AnimationType::Continuous:
+            started = PlayAnimation(Name(0), true, true, Stage::Single);
+            break;
+        case AnimationType::Sing:
+            started = PlayAnimation(Name(0), false, false, Stage::WindUp);
+            break;
+        case AnimationType::General:
+        default:
+            started = PlayAnimation(Name(0), false, true, Stage::Single);
+            break;
+    }
+    if (!started) {
+        engine::Debug::LogWarning(fmt::format(
+            "{}: its owner has no skeleton to play on; the cast ends at once", gameObject()->name()));
         Finish();
-        return;
     }
+}
+
+bool MainSkill::PlayAnimation(const std::string& name, bool loop, bool hits, Stage stage) {
+    BaseObject* o = owner.get();
+    engine::SkeletonAnimation* skeleton = o ? o->Animation() : nullptr;
+    if (!skeleton) return false;
+    RigAnimationTool::PlayAnimation(skeleton, name, false, 1, kMix, false);
+    engine::AnimationState* state = skeleton->state();
+    engine::TrackEntryPtr entry = state ? state->GetCurrent(0) : nullptr;
+    if (!entry) return false;
+    entry->loop = loop;
+    Track track{entry, 0, 0};
+    track.complete = entry->AddComplete([this, stage](engine::TrackEntry& e) { OnEntryComplete(e, stage); });
+    if (hits)
+        track.event =
+            entry->AddEvent([this](engine::TrackEntry&, const engine::SkeletonEvent&) { OnHitEvent(); });
+    tracks.push_back(std::move(track));
     curAni = name;
-    engine::Handle<MainSkill> self(this);
-    const int onEvent = entry->AddEvent([self](engine::TrackEntry&, const engine::SkeletonEvent&) {
-        if (MainSkill* s = self.get()) s->OnHit();
-    });
-    const int onComplete = entry->AddComplete([self](engine::TrackEntry&) {
-        if (MainSkill* s = self.get()) s->Finish();
-    });
-    tracks.push_back({entry, {onEvent, onComplete}});
+    stage_ = stage;
+    return true;
 }
 
-int MainSkill::GetMask() const {
-    const int targets = data ? data->targetGroup : static_cast<int>(SelectTargets::Hostile);
-    const bool hostile = targets == static_cast<int>(SelectTargets::Hostile);
-    const bool friendly = targets == static_cast<int>(SelectTargets::Friendly);
-    const bool castleSide = Group == ObjectGroup::Battlefiled || Group == ObjectGroup::Hero;
-    const int monsters = LayerMaskOf(ObjectGroup::Monster);
-    const int defenders = LayerMaskOf(ObjectGroup::Battlefiled) | LayerMaskOf(ObjectGroup::Hero);
-    if (Group != ObjectGroup::Monster && !castleSide) return 0;
-    if (hostile) return castleSide ? monsters : defenders;
-    if (friendly) return castleSide ? defenders : monsters;
-    return 0;
+void MainSkill::OnEntryComplete(engine::TrackEntry& entry, Stage stage) {
+    for (Track& t : tracks) {
+        if (t.entry.get() == &entry && t.complete) {
+            entry.RemoveComplete(t.complete);
+            t.complete = 0;
+        }
+    }
+    if (!isPlaying) return;
+    const MainSkillData* d = data.get();
+    const AnimationType type = d ? d->aniType : AnimationType::General;
+    if (type == AnimationType::General) {
+        Finish();
+    } else if (type == AnimationType::Sing) {
+        if (stage == Stage::WindUp) {
+            if (!PlayAnimation(Name(1), true, false, Stage::Loop)) Finish();
+        } else if (stage == Stage::Release) {
+            Finish();
+        }
+    }
 }
 
-void MainSkill::OnHit() {
-    auto* caster = dynamic_cast<Creature*>(owner.get());
-    if (caster && caster->Shoot())
-        transform()->SetPosition(GameHelp::ConvertCoord2To3(caster->Shoot()->position()));
-    const int atkNow = Atk();
-    if (data && data->type != static_cast<int>(SkillEventType::Damage)) {
-        if (BaseObject* target = SelectObject.get(); target && target->CanBeAttacked())
-            target->OnInjured(atkNow);
-        return;
+void MainSkill::OnHitEvent() {
+    if (!isPlaying) return;
+    BaseObject* o = owner.get();
+    auto* creature = dynamic_cast<Creature*>(o);
+    if (engine::Transform* shootNode = creature ? creature->Shoot() : nullptr) {
+        transform()->SetPosition(GameHelp::ConvertCoord2To3(shootNode->position()));
+    } else if (o) {
+        transform()->SetPosition(o->transform()->position());
     }
-    const engine::Vector3 range = data ? data->range : engine::Vector3{1, 1, 1};
-    const int found = engine::Physics::OverlapBoxNonAlloc(transform()->position(), range,
-                                                          std::span(selectResults), GetMask());
-    const int wanted = Cfg ? Cfg->num : 0;
-    // Targets are taken first, then hit, so a death during the hits changes nothing in the walk.
-    std::array<engine::Handle<BaseObject>, kSelectCount> taken;
-    int n = 0;
-    for (int i = 0; i < found && n < wanted; ++i) {
-        BaseObject* candidate = BaseObject::OwnerOf(selectResults[static_cast<size_t>(i)]);
-        if (candidate && candidate->CanBeAttacked()) taken[static_cast<size_t>(n++)] = candidate;
+    const SkillData* a = Asset.get();
+    if (a && a->type == EventType::Damage) {
+        BoxSelect(tempSelect);
+        Hit(tempSelect);
+    } else {
+        CreateSub();
     }
-    for (int i = 0; i < n; ++i)
-        if (BaseObject* t = taken[static_cast<size_t>(i)].get()) t->OnInjured(atkNow);
 }
 
-void MainSkill::RemoveHandlers() {
-    for (auto& [entry, tokens] : tracks) {
-        entry->RemoveEvent(tokens.first);
-        entry->RemoveComplete(tokens.second);
+void MainSkill::Update() {
+    if (destroyed() || !isPlaying) return;
+    const MainSkillData* d = data.get();
+    if (!d) return;
+    if (d->aniType == AnimationType::Continuous) {
+        runningTime += engine::Time::deltaTime();
+        if (runningTime >= d->damageTime) Finish();
+    } else if (d->aniType == AnimationType::Sing && stage_ == Stage::Loop) {
+        runningTime += engine::Time::deltaTime();
+        if (runningTime >= d->singTime && !PlayAnimation(Name(2), false, true, Stage::Release)) Finish();
     }
-    tracks.clear();
 }
 
 void MainSkill::Finish() {
@@ -125,13 +155,13 @@ void MainSkill::Finish() {
     lastPlayTime = engine::Time::time();
 }
 
-void MainSkill::Stop() {
-    isPlaying = false;
-    RemoveHandlers();
-}
-
-void MainSkill::OnDestroy() {
-    Stop();
+void MainSkill::RemoveHandlers() {
+    for (Track& t : tracks) {
+        if (!t.entry) continue;
+        if (t.complete) t.entry->RemoveComplete(t.complete);
+        if (t.event) t.entry->RemoveEvent(t.event);
+    }
+    tracks.clear();
 }
 
 }  // namespace game

@@ -1,90 +1,88 @@
-// A hero's or a monster's skill: one row of the skill table and its asset, cast through the owner's
-// skeleton. The smallest form the fighters need: the General cycle only.
+// The skill a hero or monster casts through its skeleton (asset MainSkillData).
 //
-//   MainSkill* s = SkillManager::Instance()->CreateMainSkill(7, monster);
-//   s->ModifyAtk(40);
-//   if (s->IsReady()) s->Play(target, target->AttackedNode()->position());
-//
-// IsReady: not playing and lastPlayTime + the row's cd < now (the cooldown runs from the end of the last
-// cast). Play(target, point) does nothing unless ready; else it keeps the target and point and plays the
-// asset's first aniList name on track 0 of the owner's skeleton (not looping, speed 1, mix 0.2 s) with a
-// hit handler on its keyed events and a finish on its completion. Each keyed event moves the skill object
-// to the logical position of the owner's "root/shoot" node and hits: up to the row's `num` attackable
-// objects of the other side in the box of half extents `range` there; an asset of another kind (its sub
-// skills fly in later) hits the cast's target, when it can still be attacked. Finishing: not playing,
-// every handler taken off the kept entries, lastPlayTime = now. Atk is the ModifyAtk value, or the row's
-// atk while it is -1. A row without an asset plays "attack" and hits in a 1-unit box.
+// IsReady: not playing and lastPlayTime + the row's cd < now (the cooldown runs from the last finish).
+// Play(target) aims at the target's Root; Play(target, point) does nothing unless ready, else starts the
+// cycle; Play(point) has no target. Each animation starts on track 0 through RigAnimationTool (not
+// looping, speed 1, mix 0.2 s, no skip), then the entry (track 0's current one) gets the loop flag, its
+// handlers by token and a place in `tracks`:
+//   General     the first name, with the hit handler; its completion finishes
+//   Continuous  the first name looping, with the hit handler; finishes after damageTime seconds of
+//               playing (counted in the per-frame step), mid-loop
+//   Sing        the first name (wind-up), no hits; its completion starts the second looping; after
+//               singTime seconds of that loop the third (release) with the hit handler; its completion
+//               finishes
+// Completion handlers remove themselves first and know the stage they were set for, so a name the rig
+// lacks (the tool's empty animation, which completes at the next advance) still moves the cycle on. An
+// owner without a skeleton or animation state finishes the cast at once, logged.
+// The hit handler (each keyed event of an entry carrying it) moves the skill's object to the logical
+// position of the owner's shoot node, then Damage selects and hits, the other types spawn (CreateSub).
+// Finishing: not playing, every handler removed from every kept entry, lastPlayTime = now. Events after
+// the finish hit nothing; a destroyed skill keeps no handler.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation_state.h"
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/resources/resources.h"
-#include "world/battle/base_object.h"
-#include "world/battle/object_group.h"
+#include "world/skills/skill_base.h"
 
 namespace game {
 
-class BaseObject;
-class Creature;
-struct SkillConfig;
-
-// SelectTargets flags of the asset: only exactly Friendly or exactly Hostile selects anything.
-enum class SelectTargets : int { Player = 1, Friendly = 2, Neutral = 4, Hostile = 8, RPG = 16 };
-enum class SkillEventType : int { Damage = 0, SubSkill = 1, SubLink = 2, MulArcher = 3 };
-
-class MainSkillData : public engine::Asset {
+class MainSkill : public SkillBase {
 public:
-    engine::Vector3 range{1, 1, 1};
-    int targetGroup = static_cast<int>(SelectTargets::Hostile);
-    int type = static_cast<int>(SkillEventType::Damage);
-    bool random = true;
-    std::vector<std::string> aniList{"attack"};
-};
+    static constexpr float kMix = 0.2f;
 
-class MainSkill : public engine::Component {
-public:
-    static constexpr int kSelectCount = 99;
+    struct Track {
+        engine::TrackEntryPtr entry;
+        int complete = 0;  // handler tokens on the entry; 0: none
+        int event = 0;
+    };
 
-    const SkillConfig* Cfg = nullptr;
-    const MainSkillData* data = nullptr;
-    ObjectGroup Group = ObjectGroup::Monster;
     engine::Handle<BaseObject> owner;
-    engine::Handle<BaseObject> SelectObject;
-    engine::Vector3 SelectPos;
-    int atk = -1;
+    int atk = -1;  // damage override, -1: none
     float lastPlayTime = 0;
+    float runningTime = 0;
     bool isPlaying = false;
     std::string curAni;
-    std::vector<std::pair<engine::TrackEntryPtr, std::pair<int, int>>> tracks;  // entry, (event, complete)
+    engine::Handle<MainSkillData> data;
+    std::vector<BaseObject*> select;  // not used
+    std::vector<Track> tracks;
 
     BaseObject* Owner() const { return owner.get(); }
     void SetOwner(BaseObject* o) { owner = o; }
-    void Init(const SkillConfig* cfg, const MainSkillData* asset, ObjectGroup group);
-    int Atk() const;
     void ModifyAtk(int value) { atk = value; }
-    float Distance() const;
-    bool RandomSelectPos() const { return data ? data->random : true; }
+    float Distance() const { return Cfg ? Cfg->distance : 0; }
+    bool RandomSelectPos() const { return data ? data->random : false; }
     bool IsPlaying() const { return isPlaying; }
     bool IsReady() const;
+
     void Play(BaseObject* target);
     void Play(BaseObject* target, engine::Vector3 point);
     void Play(engine::Vector3 point) { Play(nullptr, point); }
-    // Not playing; every handler off its entry.
     void Stop();
-    // The layer mask of the side the asset selects.
-    int GetMask() const;
+    void OnComplete() { Finish(); }
+
+    int Atk() const override { return atk == -1 ? SkillBase::Atk() : atk; }
+    void Init(const SkillConfig* cfg, SkillData* asset, ObjectGroup group) override;
 
 protected:
-    void OnDestroy() override;
+    void Update() override;
+    void OnDestroy() override { RemoveHandlers(); }
+    void Release() override;
 
 private:
-    void OnHit();
+    enum class Stage { Single, WindUp, Loop, Release };
+
+    void StartCycle();
+    // Plays `name` on the owner's track 0 and keeps its entry; false when nothing could be played.
+    bool PlayAnimation(const std::string& name, bool loop, bool hits, Stage stage);
+    void OnEntryComplete(engine::TrackEntry& entry, Stage stage);
+    void OnHitEvent();
     void Finish();
     void RemoveHandlers();
+    const std::string& Name(size_t index) const;
+
+    Stage stage_ = Stage::Single;
 };
 
 }  // namespace game
