@@ -11,6 +11,7 @@
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/log.h"
+#include "world/skills/skill_base.h"
 
 namespace game {
 
@@ -62,6 +63,20 @@ bool BuffControl::AddBuff(int buffId, BaseObject* target, BaseObject* attacker, 
     BaseBuff& added = *buffList.emplace_back(std::move(buff));
     added.OnActive();
     return true;
+}
+
+bool BuffControl::CanAddBuff(int buffId) const {
+    const BuffConfig* row = GameDataHelp::Instance().GetBuffConfig(buffId);
+    if (!row || row->type < 1 || row->type > 7) return false;
+    return std::none_of(buffList.begin(), buffList.end(),
+                        [&](const auto& held) { return held->KeepOld && held->GroupID == row->groupId; });
+}
+
+float BuffControl::GetSkillCD(const SkillBase* skill) {
+    float cd = skill && skill->Cfg ? skill->Cfg->cd : 0;
+    for (const auto& buff : buffList)
+        cd = buff->OnSkillCD(cd);
+    return cd;
 }
 
 void BuffControl::Foreach(const std::function<bool(BaseBuff&)>& func) {

@@ -39,6 +39,7 @@
 namespace game {
 
 class BaseObject;
+class SkillBase;
 
 class BuffControl : public engine::Component {
 public:
@@ -59,6 +60,11 @@ public:
     bool RemoveEffect(int buffId);
     BaseBuff* FindEffect(int buffId) const;
     bool CheckHasSuchBuff(int buffId) const { return FindEffect(buffId) != nullptr; }
+    // Whether AddBuff(id) would take the buff now: a row of a known kind and no held KeepOld buff of its
+    // group (a merge into a held buff counts as taken).
+    bool CanAddBuff(int buffId) const;
+    // The skill row's cd passed through every buff's OnSkillCD in list order (no caller in the game).
+    float GetSkillCD(const SkillBase* skill);
     // The sum of every buff's extra damage for the attack.
     int GetED(int atk);
     // The update pass the component runs every frame.

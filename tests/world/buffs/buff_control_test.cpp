@@ -5,6 +5,7 @@
 
 #include "tests/support/battle_fixture.h"
 #include "world/buffs/buff_kinds.h"
+#include "world/skills/skill_base.h"
 
 namespace {
 
@@ -221,6 +222,50 @@ TEST_F(BuffControlTest, AnEffectIsShownAtTheRootOnceAndHandedBackAtTheEnd) {
     Seconds(10);
     EXPECT_FALSE(Holds(kInvincible));
     EXPECT_EQ(game::ResourcesBuilder::Instance()->FindPool(kSpark)->UsedCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class BuffAskTest : public testing_support::BattleTest {};
+
+TEST_F(BuffAskTest, CanAddBuffAnswersWhatAddBuffWouldDo) {
+    TestFighter* holder = PlaceFighter({0, kGround.y, 1});
+    game::BuffControl* control = holder->BuffControl();
+    struct Case {
+        const char* what;
+        int held;  // 0: none
+        int asked;
+        bool can;
+    } cases[] = {
+        {"nothing held", 0, kPlain, true},
+        {"no row", 0, 999, false},
+        {"a type without a kind", 0, kNoKind, false},
+        {"a held keep-old of the group", kKeepOld, kKeepOldNew, false},
+        {"a held mixing buff absorbs it", kMix, kMixNew, true},
+        {"another group", kKeepOld, kOtherGroup, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        control->Clear();
+        if (c.held) ASSERT_TRUE(control->AddBuff(c.held, holder, nullptr, {}));
+        EXPECT_EQ(control->CanAddBuff(c.asked), c.can);
+        EXPECT_EQ(control->AddBuff(c.asked, holder, nullptr, {}), c.can);
+    }
+}
+
+TEST_F(BuffAskTest, ASkillsCooldownPassesThroughEveryBuff) {
+    TestFighter* holder = PlaceFighter({0, kGround.y, 1});
+    game::BuffControl* control = holder->BuffControl();
+    game::SkillConfig row;
+    row.cd = 4;
+    auto* skill = engine::GameObject::Create("skill")->AddComponent<game::SkillBase>();
+    skill->Init(&row, nullptr, game::ObjectGroup::Hero);
+    EXPECT_FLOAT_EQ(control->GetSkillCD(skill), 4);
+    control->AddBuff(kQuickSkills, holder, nullptr, {});
+    EXPECT_FLOAT_EQ(control->GetSkillCD(skill), 3);
+    EXPECT_FLOAT_EQ(control->GetSkillCD(nullptr), 0);
 }
 
 }  // namespace
