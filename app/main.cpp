@@ -21,6 +21,7 @@
 #include "engine/platform/android_device.h"
 #include "engine/platform/application.h"
 #include "engine/time/wall_clock.h"
+#include "engine/ui/event_system.h"
 #include "foundation/framework/debug_client.h"
 #include "foundation/framework/toast.h"
 #ifdef MINECASTLE_HAS_WINDOW
@@ -235,6 +236,8 @@ int main(int argc, char** argv) {
                      folderError.c_str());
         if (sim->parsed()) return 1;
     }
+    // A phone has no hovering pointer: the mouse plays a finger in every mode.
+    engine::EventSystem::Get().mouseActsAsTouch = true;
     // Adverts answer from the Android side's own thread with seeded outcomes; the simulation runs it in
     // lockstep with the frames so that a seed repeats.
     engine::AdProfile adverts;

@@ -125,8 +125,9 @@ void EventSystem::PointerMove(Vector2 screen, int pointerId) {
     p.position = screen;
     GameObject* over = ObjectAt(screen);
     p.pointerCurrentRaycast = over;
-    // Touches hover only while they are down.
-    if (pointerId < 0 || p.rawPointerPress.get() || p.pointerPress.get()) UpdateHover(p, over);
+    // Touches (and a mouse acting as one) hover only while they are down.
+    const bool touchLike = pointerId >= 0 || mouseActsAsTouch;
+    if (!touchLike || p.rawPointerPress.get() || p.pointerPress.get()) UpdateHover(p, over);
     GameObject* drag = p.pointerDrag.get();
     if (!drag) return;
     if (!p.dragging) {
@@ -169,8 +170,8 @@ void EventSystem::PointerUp(Vector2 screen, int button, int pointerId) {
     p.pointerPress = nullptr;
     p.rawPointerPress = nullptr;
     p.pointerDrag = nullptr;
-    // A lifted finger leaves what it was over; the mouse keeps hovering.
-    if (pointerId >= 0) UpdateHover(p, nullptr);
+    // A lifted finger leaves what it was over; the mouse keeps hovering unless it acts as a finger.
+    if (pointerId >= 0 || mouseActsAsTouch) UpdateHover(p, nullptr);
 }
 
 GameObject* EventSystem::ClickAt(Vector2 screen, int button) {
@@ -227,6 +228,13 @@ GameObject* EventSystem::Submit() {
     BaseEventData data;
     data.selectedObject = selected;
     return ExecuteHierarchy<ISubmitHandler>(selected, [&](ISubmitHandler* h) { h->OnSubmit(data); });
+}
+
+Vector2 EventSystem::PointerPosition(int pointerId) const {
+    for (const auto& p : pointers_) {
+        if (p.pointerId == pointerId) return p.position;
+    }
+    return {};
 }
 
 bool EventSystem::PointerReleasedThisFrame() const {

@@ -110,6 +110,9 @@ public:
     static EventSystem& Get();
 
     float dragThreshold = 10;
+    // The mouse behaves as a finger: it enters what it presses, hovers only while held and leaves at its
+    // release; moving it without a button sends nothing. Off by default (a desktop tool hovers).
+    bool mouseActsAsTouch = false;
 
     // Every graphic under the point, topmost first.
     std::vector<RaycastResult> RaycastAll(Vector2 screen) const;
@@ -136,6 +139,10 @@ public:
     // The centre of an object on the screen: a widget's rectangle through its canvas, else its position
     // through the highest-depth camera whose mask holds its layer.
     static Vector2 ScreenPointOf(GameObject* go);
+
+    // The last position handled for the pointer (-1: the mouse), from queued input or direct calls;
+    // (0, 0) for a pointer never seen.
+    Vector2 PointerPosition(int pointerId = -1) const;
 
     // A pointer (mouse button or touch) went up in this frame.
     bool PointerReleasedThisFrame() const;

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/pointer_trigger.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -72,6 +73,9 @@ ENGINE_REGISTRATION(EngineUI) {
         .Field("colors", &Selectable::colors)
         .Field("targetGraphic", &Selectable::targetGraphic);
     r.Component<Button>("UI.Button").Base<Selectable>().Field("onClick", &Button::onClick);
+    r.Component<PointerTrigger>("UI.PointerTrigger")
+        .Field("onPointerDown", &PointerTrigger::onPointerDown)
+        .Field("onPointerUp", &PointerTrigger::onPointerUp);
     r.Component<Toggle>("UI.Toggle")
         .Base<Selectable>()
         .Field("isOn", &Toggle::isOn_)
