@@ -4,6 +4,7 @@
 #include "world/skills/buff_skill.h"
 #include "world/skills/handle_skill.h"
 #include "world/skills/main_skill.h"
+#include "world/skills/skill_handle.h"
 #include "world/skills/skill_manager.h"
 #include "world/skills/skill_projectile.h"
 #include "world/skills/sub_skill.h"
@@ -98,6 +99,11 @@ ENGINE_REGISTRATION(GameSkills) {
         .Field("SoundInterval", &HandleSkill::soundInterval);
     r.Component<RaySkill>("Skill.RaySkill").Base<SkillBase>();
     r.Component<SkillManager>("Skill.SkillManager");
+    r.Component<SkillHandle>("Skill.SkillHandle")
+        .Field("skillID", &SkillHandle::skillID)
+        .Field("offset", &SkillHandle::offset)
+        .Field("threshold", &SkillHandle::threshold)
+        .Field("soundInterval", &SkillHandle::soundInterval);
 
     r.Component<SkillProjectile>("Skill.SkillProjectile")
         .Field("Owner", &SkillProjectile::owner)
