@@ -1,6 +1,10 @@
 // The skills, their assets and projectiles as templates, scenes and assets know them. A derived kind
 // needs its base registered first.
+#include <charconv>
+#include <string>
+
 #include "engine/core/registry.h"
+#include "world/skills/active_skill_handle.h"
 #include "world/skills/buff_skill.h"
 #include "world/skills/handle_skill.h"
 #include "world/skills/main_skill.h"
@@ -99,11 +103,47 @@ ENGINE_REGISTRATION(GameSkills) {
         .Field("SoundInterval", &HandleSkill::soundInterval);
     r.Component<RaySkill>("Skill.RaySkill").Base<SkillBase>();
     r.Component<SkillManager>("Skill.SkillManager");
-    r.Component<SkillHandle>("Skill.SkillHandle")
+    r.Component<SkillHandle>("SkillHandle")
         .Field("skillID", &SkillHandle::skillID)
         .Field("offset", &SkillHandle::offset)
         .Field("threshold", &SkillHandle::threshold)
         .Field("soundInterval", &SkillHandle::soundInterval);
+
+    using Item = ActiveSkillHandle::Item;
+    r.Record<Item>("ActiveSkillHandle.Item")
+        .Field("id", &Item::id)
+        .Field("lockObj", &Item::lockObj)
+        .Field("lockLv", &Item::lockLv)
+        .Field("unlockObj", &Item::unlockObj)
+        .Field("gold", &Item::gold)
+        .Field("goldNode", &Item::goldNode)
+        .Field("num", &Item::num)
+        .Field("btn", &Item::btn)
+        .Field("icon", &Item::icon)
+        .Field("slider", &Item::slider)
+        .Field("sliderText", &Item::sliderText)
+        .Field("describe", &Item::describe)
+        .Field("pos", &Item::pos);
+    // A slot index from template text; anything else is no slot.
+    auto slotOf = [](const std::vector<std::string>& a) {
+        int v = -1;
+        if (!a.empty() && std::from_chars(a[0].data(), a[0].data() + a[0].size(), v).ec != std::errc())
+            v = -1;
+        return v;
+    };
+    r.Component<ActiveSkillHandle>("ActiveSkillHandle")
+        .Field("tip", &ActiveSkillHandle::tip)
+        .Field("textInfo", &ActiveSkillHandle::textInfo)
+        .Field("tipName", &ActiveSkillHandle::tipName)
+        .Field("tipIcon", &ActiveSkillHandle::tipIcon)
+        .Field("pressTime", &ActiveSkillHandle::pressTime)
+        .Field("items", &ActiveSkillHandle::items)
+        .Method(
+            "OnPointerDown", 1,
+            [slotOf](ActiveSkillHandle& h, const std::vector<std::string>& a) { h.OnPointerDown(slotOf(a)); })
+        .Method("OnPointerUp", 1, [slotOf](ActiveSkillHandle& h, const std::vector<std::string>& a) {
+            h.OnPointerUp(slotOf(a));
+        });
 
     r.Component<SkillProjectile>("Skill.SkillProjectile")
         .Field("Owner", &SkillProjectile::owner)
