@@ -7,6 +7,7 @@
 Outputs (committed; the build never runs this script), 16-bit mono PCM:
     assets/Audio/Swiping.wav        the swipe across monsters (22050 Hz)
     assets/Audio/Click.wav          a button click (22050 Hz)
+    assets/Audio/Hit_*.wav          the skills' hit sounds: slash, arrow, blast (22050 Hz)
     assets/Audio/Music/BGM_0N.wav   music loops of 16 beats that join seamlessly (11025 Hz)
 
 Everything is drawn from one seeded random source, so a run writes the same bytes. Keep the whole
@@ -101,6 +102,23 @@ def click(rng):
     return normalize(out, 0.5), EFFECT_RATE
 
 
+def hit(low_hz, high_hz, length, noise, peak):
+    """A skill's hit: a falling tone from high_hz to low_hz under a burst of noise."""
+
+    def make(rng):
+        n = int(length * EFFECT_RATE)
+        out, phase = [], 0.0
+        for i in range(n):
+            t = i / EFFECT_RATE
+            hz = high_hz + (low_hz - high_hz) * (t / length)
+            phase += 2.0 * math.pi * hz / EFFECT_RATE
+            body = math.sin(phase) * (1.0 - noise) + rng.uniform(-1.0, 1.0) * noise
+            out.append(body * math.exp(-t * 6.0 / length) * envelope(t, length, 0.002, 0.02))
+        return normalize(out, peak), EFFECT_RATE
+
+    return make
+
+
 # Chords as semitones from A4 of the root, four beats each.
 MAJOR = [0, 4, 7]
 MINOR = [0, 3, 7]
@@ -169,6 +187,9 @@ CLIPS = [
     ("Audio/Music/BGM_01", bgm_01),
     ("Audio/Music/BGM_02", bgm_02),
     ("Audio/Music/BGM_03", bgm_03),
+    ("Audio/Hit_Slash", hit(300.0, 1800.0, 0.12, 0.55, 0.5)),
+    ("Audio/Hit_Arrow", hit(600.0, 1200.0, 0.08, 0.3, 0.45)),
+    ("Audio/Hit_Blast", hit(60.0, 240.0, 0.3, 0.7, 0.6)),
 ]
 
 

@@ -342,9 +342,10 @@ def build_monster_skills():
     skill("bite", "Monster/Monster_Bite", 2, 1.0, 0.6)
     skill("spear", "Monster/Monster_Spear", 3, 2.5, 4.0, speed=6.0)
     skill("orb", "Monster/Monster_Orb", 4, 3.0, 4.5, speed=5.0)
+    # Every fourth boss drops a rock from above its target (a flight: it needs a speed).
     for b in range(len(BOSSES)):
         skill("boss_%d" % b, "Boss/Boss_%02d_Skill" % (FIRST_BOSS + b),
-              10 + 2 * b, 2.5, 1.0, num=5, rng=1.5)
+              10 + 2 * b, 2.5, 1.0, speed=8.0 if b % 4 == 3 else 0.0, num=5, rng=1.5)
 
 
 def build_monsters():
