@@ -42,7 +42,7 @@ void SkillHandle::HitTest(engine::Vector2 screen) {
         flag = false;
         Analytics::IdleDefenseEvent(Analytics::EventType::game_slide_kill);
     }
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = MainCamera();
     const engine::Vector3 world =
         cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : engine::Vector3{screen.x, screen.y, 0};
     s->Hit(world);
@@ -78,7 +78,20 @@ void SkillHandle::OnEndDrag(engine::PointerEventData& /*e*/) {
     if (HandleSkill* s = GetSkill()) s->Stop();
 }
 
+const engine::Camera* SkillHandle::MainCamera() {
+    const engine::Camera* c = camera_.get();
+    if (!c || !c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) {
+        camera_ = engine::Camera::main();
+        c = camera_.get();
+    }
+    return c;
+}
+
 void SkillHandle::Update() {
+    Sample();
+}
+
+void SkillHandle::Sample() {
     if (isDrag != 1 && isDrag != -1) return;
     const engine::Vector2 pointer = engine::EventSystem::Get().PointerPosition(pointerId_);
     const engine::Vector2 way = pointer - lastPos;

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "engine/core/camera.h"
 #include "engine/core/component.h"
 #include "engine/ui/event_system.h"
 #include "foundation/messaging/msg_center.h"
@@ -63,6 +64,9 @@ public:
     void OnDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
 
+    // The per-frame sampling of the finger's path (what Update runs).
+    void Sample();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -71,9 +75,12 @@ protected:
 
 private:
     void PassLevel(MsgType type, const MsgArgs& args);
+    // The main camera, kept while it stays the enabled "MainCamera" (looking it up walks the scene).
+    const engine::Camera* MainCamera();
 
     int pointerId_ = -1;
     engine::Vector2 lastTested_;
+    engine::Handle<engine::Camera> camera_;
     bool reportedNoSkill_ = false;
 };
 
