@@ -112,86 +112,65 @@ engine::RuntimeOptions Options() {
     return options;
 }
 
-void BM_SwipeFrame(benchmark::State& state) {
-    engine::Runtime runtime(Options());
+// The swipe component over the field, its finger crossing the screen through the monsters' drawn
+// rectangles (y 0.6 above the ground), back and forth.
+struct Swipe {
+    engine::Runtime runtime{Options()};
     Field field;
-    auto* handle = GameObject::Create("SwipeArea")->AddComponent<game::SkillHandle>();
-    handle->skillID = kSwipeSkill;
-    handle->isDrag = 1;
-    auto& events = engine::EventSystem::Get();
-    auto* recording = engine::AudioOutput::Get().recording();
-    // The finger crosses the screen through the monsters' drawn rectangles (y 0.6 above the ground).
-    const engine::Vector2 left{40, 700}, right{680, 700};
+    game::SkillHandle* handle = GameObject::Create("SwipeArea")->AddComponent<game::SkillHandle>();
+    engine::EventSystem& events = engine::EventSystem::Get();
+    engine::RecordingAudioBackend* recording = engine::AudioOutput::Get().recording();
+    engine::Vector2 left{40, 700}, right{680, 700};
     bool toRight = true;
     int tests = 0;
-    handle->SetOnHit([&] { ++tests; });
-    for (int i = 0; i < 30; ++i) {
-        events.PointerMove(toRight ? right : left);
-        toRight = !toRight;
-        runtime.Step(kFrame);
-        recording->played.clear();
-    }
-    const long hitsBefore = field.Hits();
-    const long before = g_allocations.load();
     long sounds = 0;
-    tests = 0;
-    for (auto _ : state) {
+
+    Swipe() {
+        handle->skillID = kSwipeSkill;
+        handle->isDrag = 1;
+        handle->SetOnHit([this] { ++tests; });
+        events.PointerMove(left);
+    }
+    // The pointer to the other side; with `sampleOnly` the swipe's sampling runs at once, else a frame.
+    void Cross(bool sampleOnly) {
+        handle->isDrag = 1;
+        if (sampleOnly) handle->lastPos = toRight ? left : right;
         events.PointerMove(toRight ? right : left);
         toRight = !toRight;
-        runtime.Step(kFrame);
+        if (sampleOnly) {
+            handle->Sample();
+        } else {
+            runtime.Step(kFrame);
+        }
         sounds += static_cast<long>(recording->played.size());
         recording->played.clear();
     }
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
-    state.counters["tests_per_frame"] = tests / frames;
-    state.counters["hits_per_frame"] = static_cast<double>(field.Hits() - hitsBefore) / frames;
-    state.counters["sounds_per_frame"] = static_cast<double>(sounds) / frames;
-    if (tests != 10 * static_cast<int>(state.iterations())) state.SkipWithError("not 10 tests a frame");
-    if (field.Hits() == hitsBefore) state.SkipWithError("the swipe hit nothing");
+    void Run(benchmark::State& state, bool sampleOnly) {
+        for (int i = 0; i < 30; ++i)
+            Cross(sampleOnly);
+        const long hitsBefore = field.Hits();
+        const long before = g_allocations.load();
+        tests = 0;
+        sounds = 0;
+        for (auto _ : state)
+            Cross(sampleOnly);
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+        state.counters["hits_per_frame"] = static_cast<double>(field.Hits() - hitsBefore) / frames;
+        state.counters["sounds_per_frame"] = static_cast<double>(sounds) / frames;
+        if (tests != 10 * static_cast<int>(state.iterations())) state.SkipWithError("not 10 tests a frame");
+        if (field.Hits() == hitsBefore) state.SkipWithError("the swipe hit nothing");
+    }
+};
+
+void BM_SwipeFrame(benchmark::State& state) {
+    Swipe().Run(state, false);
 }
 BENCHMARK(BM_SwipeFrame)->Unit(benchmark::kMicrosecond);
 
 // The swipe's own work of one frame: the sampling of 10 points, each a HandleSkill.Hit.
 void BM_SwipeSampling(benchmark::State& state) {
-    engine::Runtime runtime(Options());
-    Field field;
-    auto* handle = GameObject::Create("SwipeArea")->AddComponent<game::SkillHandle>();
-    handle->skillID = kSwipeSkill;
-    runtime.Step(kFrame);
-    auto& events = engine::EventSystem::Get();
-    auto* recording = engine::AudioOutput::Get().recording();
-    const engine::Vector2 left{40, 700}, right{680, 700};
-    int tests = 0;
-    handle->SetOnHit([&] { ++tests; });
-    events.PointerMove(left);
-    bool toRight = true;
-    for (int i = 0; i < 30; ++i) {
-        handle->isDrag = 1;
-        handle->lastPos = toRight ? left : right;
-        events.PointerMove(toRight ? right : left);
-        handle->Sample();
-        toRight = !toRight;
-        recording->played.clear();
-    }
-    const long hitsBefore = field.Hits();
-    const long before = g_allocations.load();
-    long sounds = 0;
-    tests = 0;
-    for (auto _ : state) {
-        handle->lastPos = toRight ? left : right;
-        events.PointerMove(toRight ? right : left);
-        handle->Sample();
-        toRight = !toRight;
-        sounds += static_cast<long>(recording->played.size());
-        recording->played.clear();
-    }
-    const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
-    state.counters["hits_per_frame"] = static_cast<double>(field.Hits() - hitsBefore) / frames;
-    state.counters["sounds"] = static_cast<double>(sounds);
-    if (tests != 10 * static_cast<int>(state.iterations())) state.SkipWithError("not 10 tests a frame");
-    if (field.Hits() == hitsBefore) state.SkipWithError("the swipe hit nothing");
+    Swipe().Run(state, true);
 }
 BENCHMARK(BM_SwipeSampling)->Unit(benchmark::kMicrosecond);
 

@@ -135,6 +135,15 @@ void ActiveSkillHandle::RefreshOpen() {
         Refresh(item);
 }
 
+bool ActiveSkillHandle::CastleTakes(const Item& item, const char* otherwise) {
+    Battlefield* castle = nullptr;
+    const BuffControl* buffs = CastleBuffs(castle);
+    if (buffs && buffs->CanAddBuff(item.BuffID())) return true;
+    engine::Debug::LogWarning(
+        fmt::format("Buff bar: the castle would not take buff {}; {}", item.BuffID(), otherwise));
+    return false;
+}
+
 void ActiveSkillHandle::OnBuy(Item& item) {
     if (!item.cfg) return;
     PlayerData& player = PlayerData::Instance();
@@ -143,13 +152,7 @@ void ActiveSkillHandle::OnBuy(Item& item) {
         Vessmark::Toast::Show(kNoDiamonds);
         return;
     }
-    Battlefield* castle = nullptr;
-    const BuffControl* buffs = CastleBuffs(castle);
-    if (!buffs || !buffs->CanAddBuff(item.BuffID())) {
-        engine::Debug::LogWarning(
-            fmt::format("Buff bar: the castle would not take buff {}; nothing bought", item.BuffID()));
-        return;
-    }
+    if (!CastleTakes(item, "nothing bought")) return;
     const int left = player.AddDiamond(-price);
     MsgCenter::Instance().SendMsg(MsgType::DiamondChange, {});
     Refresh(item);
@@ -161,13 +164,7 @@ void ActiveSkillHandle::OnUseBuff(Item& item) {
     if (!item.cfg) return;
     PlayerData& player = PlayerData::Instance();
     if (player.GetItem(item.id) <= 0) return;
-    Battlefield* castle = nullptr;
-    const BuffControl* buffs = CastleBuffs(castle);
-    if (!buffs || !buffs->CanAddBuff(item.BuffID())) {
-        engine::Debug::LogWarning(
-            fmt::format("Buff bar: the castle would not take buff {}; no item used", item.BuffID()));
-        return;
-    }
+    if (!CastleTakes(item, "no item used")) return;
     player.AddItem(item.id, -1);
     RefreshOpen();
     AddBuff(item, item.BuffID());

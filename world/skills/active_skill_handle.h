@@ -99,6 +99,8 @@ private:
     void OnItemChange(MsgType type, const MsgArgs& args);
     void OnProgress(MsgType type, const MsgArgs& args);
     void RefreshOpen();
+    // Whether the castle would take the slot's buff now; logged with `otherwise` when not.
+    static bool CastleTakes(const Item& item, const char* otherwise);
     bool DialShown(const Item& item) const;
     void Dial();
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::Reports;
+
 using game::ActiveSkillHandle;
 using Item = game::ActiveSkillHandle::Item;
 
@@ -88,12 +90,6 @@ protected:
     static bool Usable(const Item& i) { return i.btn->interactable(); }
     static bool Shows(const engine::Handle<engine::GameObject>& h) { return h->activeInHierarchy(); }
     void Click(Item& i) { engine::EventSystem::Get().Click(i.btn->gameObject()); }
-    static int Reports(const char* name) {
-        int n = 0;
-        for (const auto& e : game::AnalyticsQueue::Instance().msgs)
-            n += e.name == name;
-        return n;
-    }
     game::PlayerData& player() { return game::PlayerData::Instance(); }
     game::BuffControl* buffs() { return castle->BuffControl(); }
     std::vector<std::string> Toasts() {

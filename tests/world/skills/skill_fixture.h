@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/log.h"
+#include "services/analytics/analytics.h"
 #include "tests/support/battle_fixture.h"
 #include "world/skills/buff_skill.h"
 #include "world/skills/handle_skill.h"
@@ -15,6 +18,20 @@
 #include "world/skills/sub_skill.h"
 
 namespace testing_support {
+
+inline void ExpectNear(engine::Vector3 a, engine::Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Analytics events of the name waiting in the queue.
+inline int Reports(const char* name) {
+    int n = 0;
+    for (const auto& e : game::AnalyticsQueue::Instance().msgs)
+        n += e.name == name;
+    return n;
+}
 
 class SkillTest : public BattleTest {
 protected:

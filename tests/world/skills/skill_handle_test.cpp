@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::Reports;
+
 using engine::Vector2;
 using game::ObjectGroup;
 using testing_support::TestFighter;
@@ -36,12 +38,6 @@ protected:
     }
     // The screen point over a drawn point.
     static Vector2 Screen(float x, float y) { return {360 + 100 * x, 640 + 100 * y}; }
-    static int Reports(const char* name) {
-        int n = 0;
-        for (const auto& e : game::AnalyticsQueue::Instance().msgs)
-            n += e.name == name;
-        return n;
-    }
     engine::EventSystem& events() { return engine::EventSystem::Get(); }
 
     game::SkillHandle* handle = nullptr;

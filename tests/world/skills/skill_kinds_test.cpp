@@ -11,13 +11,8 @@ namespace {
 
 using engine::Vector3;
 using game::ObjectGroup;
+using testing_support::ExpectNear;
 using testing_support::TestFighter;
-
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class SkillKindsTest : public testing_support::SkillTest {
 protected:
