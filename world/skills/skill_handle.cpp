@@ -18,13 +18,14 @@ namespace game {
 HandleSkill* SkillHandle::GetSkill() {
     HandleSkill* s = skill.get();
     if (!s) {
+        // A row or asset that failed once fails again: the factory (which logs) is asked once an id.
+        if (failedId_ == skillID) return nullptr;
         s = SkillManager::Instance()->CreateHandleSkill(skillID);
         skill = s;
         if (!s) {
-            if (!reportedNoSkill_)
-                engine::Debug::LogError(
-                    fmt::format("SkillHandle: no swipe skill {}; swipes do nothing", skillID));
-            reportedNoSkill_ = true;
+            failedId_ = skillID;
+            engine::Debug::LogError(
+                fmt::format("SkillHandle: no swipe skill {}; swipes do nothing", skillID));
             return nullptr;
         }
         s->SetSoundInterval(soundInterval);

@@ -81,7 +81,7 @@ private:
     int pointerId_ = -1;
     engine::Vector2 lastTested_;
     engine::Handle<engine::Camera> camera_;
-    bool reportedNoSkill_ = false;
+    int failedId_ = 0;  // the skill id whose swipe skill could not be made (0: none)
 };
 
 }  // namespace game

@@ -137,6 +137,7 @@ TEST_F(SkillHandleTest, WithoutASkillASwipeDoesNothingLoggedOnce) {
     Frames(2);
     EXPECT_TRUE(tested.empty());
     EXPECT_EQ(log().Count(engine::LogType::Error, "no swipe skill"), 1);
+    EXPECT_EQ(log().Count(engine::LogType::Error, "Skill 999: no row"), 1);
 }
 
 }  // namespace
