@@ -184,9 +184,19 @@ TEST_F(SkillKindsTest, ASubSkillTakesItsParentsRowDamageTargetsAndSubAsset) {
         main->ModifyAtk(42);
         main->SelectObject = target;
         main->SelectPos = {8, kGround.y, 1};
-        game::SubSkill* sub = manager()->CreateSubSkill(main, {0, 3, 1}, {1, 0, 0});
+        game::SubSkill* sub = manager()->CreateSubSkill(main, {0, 3, 1}, {1, 0, 1});
         ASSERT_TRUE(sub);
         EXPECT_EQ(dynamic_cast<game::LightningChain*>(sub) != nullptr, id == kChain);
+        // The launch turns the object by the smallest rotation, depth kept; a flight then turns it about z
+        // only (the chain stands; the shot aims down at its target, in the x-y plane).
+        const Vector3 right = sub->transform()->right();
+        if (id == kChain) {
+            ExpectNear(right, Vector3{std::sqrt(0.5f), 0, std::sqrt(0.5f)});
+        } else {
+            EXPECT_NEAR(right.z, 0, 1e-5f);
+            EXPECT_GT(right.x, 0.9f);
+            EXPECT_LT(right.y, 0);
+        }
         EXPECT_EQ(sub->Cfg, main->Cfg);
         EXPECT_EQ(sub->Atk(), 42);
         EXPECT_EQ(sub->SelectObject.get(), target);
