@@ -8,11 +8,18 @@
 
 #include "data/tables/game_data_help.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/camera.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/event_system.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/table_files.h"
+#include "world/run/camera_control.h"
 #include "world/skills/skill_data.h"
+#include "world/skills/skill_handle.h"
+#include "world/skills/skill_manager.h"
 
 namespace {
 
@@ -103,6 +110,40 @@ TEST_F(SkillContentTest, TheBattleTemplatesHoldTheSceneValues) {
         EXPECT_EQ(items[i]["id"], wanted[i]["id"]);
         EXPECT_EQ(items[i]["describe"], wanted[i]["describe"]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SkillSceneTest : public testing_support::GameTest {
+protected:
+    SkillSceneTest() {
+        engine::EventSystem::Get().mouseActsAsTouch = true;
+        engine::SceneManager::LoadSceneNow("World");
+        Step(1, 1.0 / 64.0);
+    }
+};
+
+TEST_F(SkillSceneTest, TheWorldHoldsTheSkillManagerAndASwipeReceiverOverTheBattleStripDownToTheBoundary) {
+    EXPECT_NE(engine::FindObjectOfType<game::SkillManager>(), nullptr);
+    engine::GameObject* area = engine::GameObject::Find("SwipeCanvas/BattleStrip/SwipeArea");
+    ASSERT_NE(area, nullptr);
+    auto* handle = area->GetComponent<game::SkillHandle>();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->skillID, 25);
+    const engine::Camera* main = engine::Camera::main();
+    ASSERT_NE(main, nullptr);
+    const float boundary = main->WorldToScreenPoint(game::CameraControl::Instance()->boundary->position()).y;
+    auto& events = engine::EventSystem::Get();
+    EXPECT_EQ(events.ObjectAt({360, boundary + 2}), area);
+    EXPECT_EQ(events.ObjectAt({360, static_cast<float>(engine::Screen::height()) - 2}), area);
+    EXPECT_NE(events.ObjectAt({360, boundary - 2}), area);
+    // The swipe skill comes with the first press, without an error.
+    events.PointerDown({360, boundary + 100});
+    events.PointerMove({400, boundary + 100});
+    EXPECT_NE(handle->skill.get(), nullptr);
+    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
 }
 
 }  // namespace
