@@ -242,12 +242,13 @@ TEST_F(SkillKindsTest, ALineDownSubSkillStartsFiveAboveItsTargetAndAFlyEndOneHit
     main->SelectObject = target;
     game::SubSkill* sub = manager()->CreateSubSkill(main, {0, 3, 1}, {1, 0, 0});
     ExpectNear(sub->transform()->position(), {4, kGround.y + 5, 1});
+    const engine::Handle<game::SubSkill> gone = sub;
     // 5 down at 10 a second: it lands after 0.5 s, hits once there and goes.
     Seconds(0.4);
     EXPECT_EQ(HitsOn(target), 0);
     Seconds(0.2);
     EXPECT_EQ(HitsOn(target), 1);
-    EXPECT_TRUE(sub->destroyed());
+    EXPECT_FALSE(gone.get());
     Seconds(1);
     EXPECT_EQ(HitsOn(target), 1);
 }
@@ -297,6 +298,7 @@ TEST_F(ChainTest, AShortLinkKeepsItsGlowWithoutABeamAndTheChainEndsAfterItsTime)
     TestFighter* hero = Caster({-3, kGround.y, 1});
     TestFighter* near = PlaceFighter({0.3f, kGround.y, 1}, ObjectGroup::Monster, 1000);
     game::LightningChain* chain = Chain(kChain, hero);
+    const engine::Handle<game::LightningChain> gone = chain;
     Frames(1);
     ASSERT_EQ(chain->links.size(), 1u);
     EXPECT_FALSE(Shown(chain->links[0].center));
@@ -304,7 +306,7 @@ TEST_F(ChainTest, AShortLinkKeepsItsGlowWithoutABeamAndTheChainEndsAfterItsTime)
     // Every 0.5 s for 2 s: hits at 0, 0.5, 1 and 1.5; then the chain goes.
     Seconds(2);
     EXPECT_EQ(HitsOn(near), 4);
-    EXPECT_TRUE(chain->destroyed());
+    EXPECT_FALSE(gone.get());
     Seconds(1);
     EXPECT_EQ(HitsOn(near), 4);
 }
