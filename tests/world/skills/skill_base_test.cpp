@@ -74,9 +74,9 @@ TEST_F(SkillBaseTest, TheInspectorPredicatesFollowTheFlagsAndAMainAssetHidesTheV
 }
 
 TEST_F(SkillBaseTest, BoxSelectTakesTheFirstAttackableInResultOrderUpToNum) {
-    std::vector<TestFighter*> m;
+    std::vector<TestFighter*> m(4);
     for (int i = 0; i < 4; ++i)
-        m.push_back(PlaceFighter({0.1f * static_cast<float>(i), kGround.y, 1}));
+        m[static_cast<size_t>(i)] = PlaceFighter({0.1f * static_cast<float>(i), kGround.y, 1});
     m[1]->attackable = false;
     SkillBase* s = Bare(&asset);
     std::vector<game::BaseObject*> list{m[0]};
