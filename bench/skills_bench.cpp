@@ -8,14 +8,12 @@
 // the game's) and reported as sounds_per_frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "bench/counting_new.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -27,22 +25,6 @@
 #include "world/run/game_help.h"
 #include "world/skills/skill_handle.h"
 #include "world/skills/skill_manager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -149,13 +131,13 @@ struct Swipe {
         for (int i = 0; i < 30; ++i)
             Cross(sampleOnly);
         const long hitsBefore = field.Hits();
-        const long before = g_allocations.load();
+        const long before = bench::allocations.load();
         tests = 0;
         sounds = 0;
         for (auto _ : state)
             Cross(sampleOnly);
         const auto frames = static_cast<double>(state.iterations());
-        state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+        state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / frames;
         state.counters["hits_per_frame"] = static_cast<double>(field.Hits() - hitsBefore) / frames;
         state.counters["sounds_per_frame"] = static_cast<double>(sounds) / frames;
         if (tests != 10 * static_cast<int>(state.iterations())) state.SkipWithError("not 10 tests a frame");
@@ -188,12 +170,12 @@ void BM_BoxSelect(benchmark::State& state) {
     std::vector<game::BaseObject*> list;
     list.reserve(game::SkillBase::kResultCount);
     skill->BoxSelect(list);
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) {
         skill->BoxSelect(list);
         benchmark::DoNotOptimize(list.data());
     }
-    state.counters["allocs"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocs"] = static_cast<double>(bench::allocations.load() - before);
     const int inBox = engine::Physics::OverlapBoxNonAlloc(
         {15, 0, 0.3f}, asset.range, game::SkillBase::selectResultArray, skill->GetMask());
     if (inBox != 99) state.SkipWithError("the box should overflow the 99 results");
