@@ -346,3 +346,28 @@ TEST_F(SkillKindsTest, ABuffSkillWithoutACastleIsLoggedSpawnsNothingAndStillLeav
 }
 
 }  // namespace
+
+namespace {
+
+class SubSpawnTest : public testing_support::SkillTest {};
+
+TEST_F(SubSpawnTest, ASpawnWithoutSubDataOrWithAnEffectThatDoesNotLoadIsNoneLogged) {
+    game::SkillConfig row;
+    game::SkillData sub;
+    game::SkillData asset;
+    asset.type = game::EventType::SubSkill;
+    asset.subRes = kSpark;
+    auto* parent = engine::GameObject::Create("parent")->AddComponent<game::SkillBase>();
+    parent->Init(&row, &asset, game::ObjectGroup::Hero);
+    EXPECT_EQ(manager()->CreateSubSkill(parent, {}, {1, 0, 0}), nullptr);
+    EXPECT_TRUE(log().Contains(engine::LogType::Error, "has no subData"));
+    asset.subData = &sub;
+    asset.subRes = "Effect/Nowhere";
+    EXPECT_EQ(manager()->CreateSubSkill(parent, {}, {1, 0, 0}), nullptr);
+    EXPECT_TRUE(log().Contains(engine::LogType::Error, "does not load"));
+    // Completing such a skill spawns nothing and goes on.
+    parent->Complete();
+    EXPECT_EQ(manager()->Count(), 0);
+}
+
+}  // namespace

@@ -167,3 +167,22 @@ TEST_F(ProjectileTest, ASpeedOfZeroOrAnUpwardGravityEndsTheFlightToo) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArrowEdgeTest : public testing_support::SkillTest {};
+
+TEST_F(ArrowEdgeTest, AnArrowLaunchedStraightUpOrDownHasNoHorizontalSpeedAndFallsAtTheRowsSpeed) {
+    testing_support::TestFighter* hero = Caster({0, kGround.y, 1});
+    for (float dy : {1.0f, -1.0f}) {
+        SCOPED_TRACE(dy);
+        game::MainSkill* main = manager()->CreateMainSkill(kFan, hero);
+        game::SubSkill* sub = manager()->CreateSubSkill(main, {0, 5, 1}, {0, dy, 0});
+        auto* arrow = dynamic_cast<game::Archery*>(sub->projectile.get());
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->spdh, (engine::Vector3{0, 0, 0}));
+        EXPECT_FLOAT_EQ(arrow->spdv, dy * 10);
+    }
+}
+
+}  // namespace
