@@ -29,6 +29,10 @@ inline void TraceAllocation() {
 
 }  // namespace bench
 
+// The replaced allocation functions pair malloc with free themselves.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
     if (bench::traceAllocations.load(std::memory_order_relaxed)) bench::TraceAllocation();
@@ -41,3 +45,5 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+
+#pragma GCC diagnostic pop
