@@ -249,7 +249,9 @@ TEST_F(BuffAskTest, CanAddBuffAnswersWhatAddBuffWouldDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         control->Clear();
-        if (c.held) ASSERT_TRUE(control->AddBuff(c.held, holder, nullptr, {}));
+        if (c.held) {
+            ASSERT_TRUE(control->AddBuff(c.held, holder, nullptr, {}));
+        }
         EXPECT_EQ(control->CanAddBuff(c.asked), c.can);
         EXPECT_EQ(control->AddBuff(c.asked, holder, nullptr, {}), c.can);
     }

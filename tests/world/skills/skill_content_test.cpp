@@ -54,7 +54,9 @@ TEST_F(SkillContentTest, EveryRowsAssetLoadsAsItsUsersClassAndHoldsWhatItsKindNe
         if (const auto* main = dynamic_cast<const game::MainSkillData*>(a)) {
             cycles.insert(static_cast<int>(main->aniType));
             ASSERT_FALSE(main->aniList.empty());
-            if (main->aniType == game::AnimationType::Sing) EXPECT_GE(main->aniList.size(), 3u);
+            if (main->aniType == game::AnimationType::Sing) {
+                EXPECT_GE(main->aniList.size(), 3u);
+            }
         }
         if (!a->hitEffect.empty()) effects.insert(a->hitEffect);
         if (!a->hitSound.empty()) clips.insert(a->hitSound);
@@ -70,9 +72,13 @@ TEST_F(SkillContentTest, EveryRowsAssetLoadsAsItsUsersClassAndHoldsWhatItsKindNe
             EXPECT_FALSE(s->useRepeatSelect);
             EXPECT_EQ(s->flyMethod, FlyMethod::Static);
         }
-        if (Flies(s->flyMethod)) EXPECT_GT(row->speed, 0);
+        if (Flies(s->flyMethod)) {
+            EXPECT_GT(row->speed, 0);
+        }
         // The buff skill's target point is zero: only a standing or falling sub skill suits it.
-        if (row->id == 26) EXPECT_TRUE(s->flyMethod == FlyMethod::Static || s->flyMethod == FlyMethod::Arrow);
+        if (row->id == 26) {
+            EXPECT_TRUE(s->flyMethod == FlyMethod::Static || s->flyMethod == FlyMethod::Arrow);
+        }
     }
     EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3}));
     EXPECT_EQ(cycles, (std::set<int>{0, 1, 2}));
