@@ -11,9 +11,7 @@
 // Allocations are counted by a replaced global operator new; with BATTLE_BENCH_TRACE set, the call stacks
 // of one frame's allocations are written to standard error (for finding their sources).
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -45,40 +43,7 @@
 #include "world/skills/main_skill.h"
 #include "world/skills/skill_manager.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_trace{false};
-thread_local bool t_inTrace = false;
-
-void TraceAllocation() {
-    if (t_inTrace) return;
-    t_inTrace = true;
-    void* frames[12];
-    const int n = backtrace(frames, 12);
-    static const char kRule[] = "---- allocation\n";
-    (void)!write(2, kRule, sizeof kRule - 1);
-    backtrace_symbols_fd(frames + 2, n - 2, 2);
-    t_inTrace = false;
-}
-
-}  // namespace
-
-// The replaced allocation functions pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace.load(std::memory_order_relaxed)) TraceAllocation();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/counting_new.h"
 
 namespace {
 
@@ -275,17 +240,17 @@ void BM_BattleFrame(benchmark::State& state) {
     for (int i = 0; i < 180; ++i)
         runtime.Step(kFrame);
     if (std::getenv("BATTLE_BENCH_TRACE")) {
-        g_trace = true;
+        bench::traceAllocations = true;
         runtime.Step(kFrame);
-        g_trace = false;
+        bench::traceAllocations = false;
     }
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     // The set-up allocated: the counter sees the game's allocations.
     if (before == 0) state.SkipWithError("operator new is not counted");
     for (auto _ : state)
         runtime.Step(kFrame);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / frames;
     int events = 0, monsterStrikes = 0, heroStrikes = 0;
     for (const BenchFighter* f : field.monsters) {
         events += f->events;
@@ -311,12 +276,12 @@ void BM_FindAroundObject(benchmark::State& state) {
     BenchFighter* searcher = field.heroes.front();
     searcher->transform()->SetPosition({10, kGround.y, 0.3f});
     BaseObject* found = nullptr;
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) {
         found = searcher->FindAroundObject(0.5f, 2, ObjectGroup::Monster);
         benchmark::DoNotOptimize(found);
     }
-    state.counters["allocs"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocs"] = static_cast<double>(bench::allocations.load() - before);
     const int hits = engine::Physics::OverlapBoxNonAlloc({10, kGround.y, 0.3f}, {0.5f, 10, 1},
                                                          std::span(BaseObject::results),
                                                          game::LayerMaskOf(ObjectGroup::Monster));
@@ -502,15 +467,15 @@ void BM_BattleFrameCreatures(benchmark::State& state) {
     for (int i = 0; i < 600; ++i)
         runtime.Step(kFrame);
     if (std::getenv("BATTLE_BENCH_TRACE")) {
-        g_trace = true;
+        bench::traceAllocations = true;
         runtime.Step(kFrame);
-        g_trace = false;
+        bench::traceAllocations = false;
     }
-    const long before = g_allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state)
         runtime.Step(kFrame);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / frames;
     int casts = 0;
     for (const auto& h : game::SkillManager::Instance()->skills)
         if (const auto* skill = dynamic_cast<const game::MainSkill*>(h.get()))
