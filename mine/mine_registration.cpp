@@ -67,7 +67,8 @@ ENGINE_REGISTRATION(MineTypes) {
     Handler(button, "OnBtnAD", &UpgradeButton::OnBtnAD);
 
     auto line = r.Component<ProduceLine>("ProduceLine");
-    line.Field("lockOre", &ProduceLine::lockOre)
+    line.Base<Shaft>()
+        .Field("lockOre", &ProduceLine::lockOre)
         .Field("background", &ProduceLine::background)
         .Field("rootCanvas", &ProduceLine::rootCanvas)
         .Field("lineInfo", &ProduceLine::lineInfo)
@@ -109,6 +110,7 @@ ENGINE_REGISTRATION(MineTypes) {
         .Field("buffID", &ProduceLineBuff::Info::buffID)
         .Field("bg", &ProduceLineBuff::Info::bg);
     r.Component<ProduceLineBuff>("ProduceLineBuff")
+        .Base<ShaftsBonus>()
         .Field("infos", &ProduceLineBuff::infos)
         .Field("bg", &ProduceLineBuff::bg);
 }

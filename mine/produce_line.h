@@ -1,5 +1,6 @@
 // One mine shaft of the vertical stack, numbered lineID 1..N. The world builds the shafts from their
-// templates, stacks them downwards and drives them; a shaft never starts itself.
+// templates, stacks them downwards and drives them through the Shaft it declares; a shaft never starts
+// itself.
 //
 // Life, as the world drives it:
 //   Init(id)     once: the canvas hidden, the locked ore shown, the gray material; the summoner and the
@@ -38,13 +39,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "foundation/messaging/msg_center.h"
+#include "world/run/shaft.h"
 
 namespace game {
 
 class BaseSummoner;
 class UpgradeButton;
 
-class ProduceLine : public engine::Component {
+class ProduceLine : public Shaft {
 public:
     static constexpr const char* kGrayMaterial = "Material/produceLineGray";
     static constexpr const char* kUnlockEffect = "Effect/UiEffect/P_Effect_UnlockLine_01";
@@ -84,14 +86,14 @@ public:
     engine::Handle<engine::Button> diamodBtn;
 
     // ---- driven by the world
-    void Init(int id);
-    void WaitLock();
-    void CheckUnlockBtn();
-    void Run();
-    void Reborn(bool clean);
+    void Init(int id) override;
+    void WaitLock() override;
+    void CheckUnlockBtn() override;
+    void Run() override;
+    void Reborn(bool clean) override;
     // The background's size in world units (stacking and scrolling).
-    engine::Vector2 Size() const;
-    engine::Canvas* RootCanvas() const { return rootCanvas.get(); }
+    engine::Vector2 Size() const override;
+    engine::Canvas* RootCanvas() const override { return rootCanvas.get(); }
 
     // ---- views
     void UnlockCheck();

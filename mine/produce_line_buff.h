@@ -24,10 +24,11 @@
 #include "engine/ui/graphic.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/singleton.h"
+#include "world/run/shaft.h"
 
 namespace game {
 
-class ProduceLineBuff : public MonoSingleton<ProduceLineBuff> {
+class ProduceLineBuff : public MonoSingleton<ProduceLineBuff, ShaftsBonus> {
 public:
     struct Info {
         int lv = 0;

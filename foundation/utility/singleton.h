@@ -4,7 +4,9 @@
 //   game::MonoSingleton<T>       the stored instance, else an active one found in the loaded scenes, else a
 //                                new object named after T's full type name under "SuperManager" (or what
 //                                T::NewInstance makes in its place); runs T::Init once for the component
-//                                that becomes the instance. The first one created wins.
+//                                that becomes the instance. The first one created wins. A second
+//                                argument names an abstract component to derive from in place of
+//                                engine::Component (an interface a lower layer declares).
 //   Vessmark::NormalSingleMono<T> the last one created wins; a missing one is found or made on a new object.
 // Plain managers:
 //   game::Singleton<T>, Vessmark::NormalSingleScript<T>: made on first access, kept for the process.
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,8 +40,10 @@ public:
     static void ResetAllForTests();
 };
 
-template <class T>
-class MonoSingleton : public engine::Component {
+template <class T, class Base = engine::Component>
+class MonoSingleton : public Base {
+    static_assert(std::is_base_of_v<engine::Component, Base>);
+
 public:
     static T* Instance() {
         if (T* t = s_instance.get()) return t;

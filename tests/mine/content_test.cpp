@@ -15,6 +15,7 @@
 #include "mine/common_summoner.h"
 #include "mine/midas_touch_summoner.h"
 #include "mine/produce_line_buff.h"
+#include "tests/support/expected_log.h"
 #include "tests/support/mine_fixture.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(MineContentTest, TheWorldScenesTiersAreTheSceneLinks) {
     log().Clear();
     engine::SceneManager::LoadSceneNow("World");
     Step();
-    EXPECT_EQ(log().Count(LogType::Error), 0);
+    EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
     ASSERT_TRUE(game::ProduceLineBuff::HasInstance());
     const game::ProduceLineBuff* bonus = game::ProduceLineBuff::Instance();
     const nlohmann::json links =

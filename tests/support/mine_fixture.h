@@ -94,6 +94,8 @@ struct MineTables {
         bool onlyOne = false;
     };
     std::vector<Buff> buffs;
+    // Whole tables by type laid over the ones above (the world's fixture adds the battle's).
+    std::map<std::string, nlohmann::json> more;
 
     MineTables() {
         for (int i = 1; i <= 3; ++i) {
@@ -184,6 +186,8 @@ struct MineTables {
         for (int i = 1; i <= 10; ++i)
             levelRows.push_back(TableFiles::G("LevelConfig", {{"id", i}, {"exp", 100}}));
         t["LevelConfig"] = levelRows;
+        for (const auto& [type, rows] : more)
+            t[type] = rows;
         return t;
     }
 };
@@ -392,12 +396,14 @@ public:
         SummonerOf(id)->minreCfg = script;
     }
 
-    // ---- the world piece the mine reaches the castle through: GameWorld with the test castle, set up
+    // ---- the world piece the mine reaches the castle through: GameWorld with the test castle, set up; the
+    // run itself stays off (the component disabled), since these tests drive the shafts themselves
     game::Battlefield* MakeCastle() {
         WriteTables();
         auto* world = engine::GameObject::Create("GameWorld");
         world->SetActive(false);
         auto* manager = world->AddComponent<game::GameWorld>();
+        manager->SetEnabled(false);
         engine::GameObject* go = engine::GameObject::Create("Castle", world->transform());
         go->transform()->SetPosition({-5, 28.8f, 0});
         engine::GameObject* root = engine::GameObject::Create("CastleRoot", go->transform());
@@ -464,7 +470,7 @@ public:
 
     // ---- taps, as a finger makes them: queued, handled in the next frame's input step (so the frame's
     // updates see the release)
-    void TapAt(engine::Vector2 screen) {
+    void TapAt(engine::Vector2 screen, double dt = 1.0 / 60.0) {
         engine::InputEvent down;
         down.kind = engine::InputEvent::Kind::PointerDown;
         down.position = screen;
@@ -472,11 +478,11 @@ public:
         up.kind = engine::InputEvent::Kind::PointerUp;
         engine::Input::Get().Queue(down);
         engine::Input::Get().Queue(up);
-        Frame();
+        Frame(1, dt);
     }
-    void Tap(engine::Component* widget) {
+    void Tap(engine::Component* widget, double dt = 1.0 / 60.0) {
         ASSERT_NE(widget, nullptr);
-        TapAt(engine::EventSystem::ScreenPointOf(widget->gameObject()));
+        TapAt(engine::EventSystem::ScreenPointOf(widget->gameObject()), dt);
     }
 
     // ---- analytics

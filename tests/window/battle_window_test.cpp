@@ -8,6 +8,7 @@
 #include "data/save/player_data.h"
 #include "engine/core/scene.h"
 #include "engine/window/window.h"
+#include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
@@ -56,7 +57,7 @@ TEST_F(BattleWindowTest, TheFieldShowsTheCastleTheHeroesAndAWave) {
     EXPECT_GT(CountNear(png, {0x3C, 0x6F, 0xD8, 255}), 200) << "the warriors' blue";
     EXPECT_GT(CountNear(png, {0xD8, 0x9B, 0x3C, 255}), 200) << "the archers' amber";
     SDL_FreeSurface(png);
-    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+    EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "data/save/player_data.h"
 #include "engine/core/input.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "world/run/camera_control.h"
+#include "world/run/game_world.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void InputControl::Init() {
     CameraControl* control = CameraControl::Instance();
     control->Setting();
     engine::Input::SetMultiTouchEnabled(false);
+    // The scene's world, else the one in the scene (never one made for the purpose).
+    if (!gameWorld) gameWorld = engine::FindObjectOfType<GameWorld>();
     controlCamera = control->OreYardCam();
     dragging = false;
     if (engine::Camera* cam = controlCamera.get()) {
@@ -74,9 +78,9 @@ void InputControl::SetButton(engine::GameObject* up, engine::GameObject* down) {
 }
 
 float InputControl::DownTarget() const {
-    // Clamp(b + the world's unlocked length (negative, downwards) + length) once the world gives that
-    // length; until then the top.
-    return Clamp(b);
+    // The world's unlocked length is negative: the stack grows downwards.
+    const GameWorld* world = gameWorld.get();
+    return world ? Clamp(b + world->GetUnlockLineLength() + length) : Clamp(b);
 }
 
 bool InputControl::UpButtonShown(float top, float height, float interval) {
@@ -94,7 +98,10 @@ void InputControl::CheckButton() {
     if (!up) return;
     const float c = Height();
     up->SetActive(UpButtonShown(b, c, interval));
-    if (engine::GameObject* down = downBtn.get()) down->SetActive(false);
+    engine::GameObject* down = downBtn.get();
+    if (!down) return;
+    down->SetActive(gameWorld && DownButtonShown(b, DownTarget(), c, interval,
+                                                 PlayerData::Instance().GetHighestUnlockLevel()));
 }
 
 void InputControl::OnBeginDrag(engine::PointerEventData&) {
@@ -140,6 +147,7 @@ ENGINE_REGISTRATION(InputControl) {
         .Field("interval", &InputControl::interval)
         .Field("rangeAdd", &InputControl::rangeAdd)
         .Field("controlCamera", &InputControl::controlCamera)
+        .Field("gameWorld", &InputControl::gameWorld)
         .Field("upBtn", &InputControl::upBtn)
         .Field("downBtn", &InputControl::downBtn);
 }

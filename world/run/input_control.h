@@ -16,8 +16,10 @@
 // finite.
 //
 // Buttons (when the up button exists): up shown at interval or more from the top; the down button's rule is
-// DownButtonShown. Its target needs the world's unlocked length, which the world does not give yet: until
-// it does, the down button stays hidden and its target is the top.
+// DownButtonShown, with the highest unlocked shaft. Its target is Clamp(b + the world's unlocked length +
+// length): the height at which the view's lower edge is the bottom of the first locked shaft. Without a
+// world (`gameWorld`, scene-set, else the world of the scene when Init runs) the down button stays hidden
+// and its target is the top.
 #pragma once
 
 #include "engine/core/camera.h"
@@ -25,6 +27,8 @@
 #include "foundation/utility/singleton.h"
 
 namespace game {
+
+class GameWorld;
 
 class InputControl : public MonoSingleton<InputControl>,
                      public engine::IBeginDragHandler,
@@ -38,6 +42,7 @@ public:
     float interval = 3;
     float rangeAdd = 1;
     engine::Handle<engine::Camera> controlCamera;
+    engine::Handle<GameWorld> gameWorld;
     float disDelta = 0;
     float velocity = 0;
     float destY = 0;
@@ -59,6 +64,8 @@ public:
     void OnDownBtn() { destY = DownTarget(); }
     void SetButton(engine::GameObject* up, engine::GameObject* down);
     void CheckButton();
+    // The down button's target height.
+    float DownTarget() const;
     // The camera's height (0 without a camera).
     float Height() const;
 
@@ -76,7 +83,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    float DownTarget() const;
     void SetHeight(float y);
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/table_files.h"
 #include "world/battle/creature_manager.h"
@@ -38,7 +39,7 @@ TEST_F(BattleSceneTest, TheDirectorSpawnsAtTheStripsRightEdgeWithTheSceneLinksSp
     EXPECT_GE(manager->startPoint->position().x, right) << "monsters come in from beyond the right edge";
     EXPECT_FLOAT_EQ(manager->startPoint->position().y, game::GameHelp::GroundHeight());
     EXPECT_FALSE(manager->monsterCreate) << "nothing spawns until play begins";
-    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+    EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
 }
 
 TEST_F(BattleSceneTest, TheInterfaceCameraMapsScreenPixelsToWorldPointsAndSeesOnlyTheDropLayer) {

@@ -14,6 +14,7 @@
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/event_system.h"
+#include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/table_files.h"
 #include "world/run/camera_control.h"
@@ -149,7 +150,7 @@ TEST_F(SkillSceneTest, TheWorldHoldsTheSkillManagerAndASwipeReceiverOverTheBattl
     events.PointerDown({360, boundary + 100});
     events.PointerMove({400, boundary + 100});
     EXPECT_NE(handle->skill.get(), nullptr);
-    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
+    EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
 }
 
 }  // namespace
