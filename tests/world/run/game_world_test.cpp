@@ -407,6 +407,21 @@ TEST_F(GameWorldSoftLockTest, ARestartWhileFallenAndAVideoRevive) {
     ReviveTapThenUnlock();
 }
 
+TEST_F(GameWorldTest, ARebirthStartsTheWavesAtOnceAndStartingShaft1RestartsTheGroupTimer) {
+    Save(1, 1000);
+    Boot();
+    Start();
+    Send(MsgType::Reborn);
+    ASSERT_TRUE(Waves());
+    const float due = creatures()->monsterCreateTime;
+    Seconds(0.5);
+    SetGold(1000);
+    Tap(ButtonOf(1, "Canvas/LockGroup/GoldRow/UnlockBtn"));
+    ASSERT_EQ(Running(), (std::vector<int>{1}));
+    EXPECT_GT(creatures()->monsterCreateTime, due + 0.4f)
+        << "the frame's Play with shaft 1 set the timer again";
+}
+
 // ---- rebirth
 // ---------------------------------------------------------------------------------------
 
