@@ -15,6 +15,7 @@
 #include "engine/save/player_prefs.h"
 #include "tests/support/world_fixture.h"
 #include "world/buffs/buff_control.h"
+#include "world/run/guide_check.h"
 
 namespace {
 
@@ -160,7 +161,9 @@ TEST_F(GameWorldTest, GameStartIsNotGuardedAgainstASecondShowAndReportsTheHitPoi
     testing_support::MessageLog hp({MsgType::HpChange});
     Save(2, 1000);
     Boot();
-    Start();
+    Start();  // no guide registered: its check is skipped
+    int guideChecks = 0;
+    game::GuideCheck::Register([&] { ++guideChecks; });
     // The castle's Play reports its hit points, then the world does.
     const int once = hp.Count(MsgType::HpChange);
     ASSERT_GE(once, 2);
@@ -168,6 +171,7 @@ TEST_F(GameWorldTest, GameStartIsNotGuardedAgainstASecondShowAndReportsTheHitPoi
     Send(MsgType::GameStart);
     Frame();
     EXPECT_EQ(hp.Count(MsgType::HpChange), once + 2) << "the castle's and the world's again";
+    EXPECT_EQ(guideChecks, 1);
     EXPECT_EQ(Running(), (std::vector<int>{1, 2}));
     EXPECT_EQ(world()->curUnlockLevel, 2);
 }
