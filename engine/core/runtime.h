@@ -81,6 +81,9 @@ struct RuntimeOptions {
     int screenHeight = 1280;
     // Null: the real local clock.
     std::shared_ptr<WallClock> wallClock;
+    // Off: the framework's bootstrap starts no debug command service, so runs side by side on one machine
+    // do not compete for its port.
+    bool debugCommandService = true;
 };
 
 class Runtime {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/runtime.h"
 #include "foundation/framework/command_service.h"
 #include "foundation/framework/i18n_mgr.h"
 #include "foundation/framework/log.h"
@@ -46,7 +47,8 @@ void VessmarkMain::Awake() {
         I18NMgr::SetLanguageFolder(_defaultLanguageFolder);
         I18NMgr::Instance().Initialize(this);
     }
-    if (_enableCommand) {
+    // The runtime may keep the service off whatever the scene says (headless runs side by side).
+    if (_enableCommand && engine::Runtime::Current().options().debugCommandService) {
         auto* service = gameObject()->AddComponent<CommandService>();
         service->CacheSize = _commandCacheSize;
         service->Port = _commandPort;

@@ -44,6 +44,22 @@ TEST_F(VessmarkMainTest, DefaultsStartEverythingFromTheBootScene) {
     service->Close();
 }
 
+// Headless runs side by side keep the service off through the runtime, whatever the boot scene says: no
+// service, so no port is taken; the logger and the language still start.
+TEST_F(VessmarkMainTest, ARuntimeWithoutTheDebugServiceBootsTheSceneWithoutIt) {
+    options_.debugCommandService = false;
+    Restart();
+    ASSERT_NE(engine::SceneManager::LoadSceneNow("Boot"), nullptr);
+    auto* m = VessmarkMain::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->IsEnableCommand()) << "the scene asks for it";
+    EXPECT_EQ(m->commandService(), nullptr);
+    EXPECT_EQ(engine::Runtime::Current().FindObjectOfType<Vessmark::CommandService>(true), nullptr);
+    EXPECT_TRUE(Log::Initialized());
+    EXPECT_EQ(Vessmark::I18NMgr::Instance().CurrentLanguageData()->Id, 0);
+    EXPECT_EQ(Log::Cache().find("10086"), std::string::npos) << Log::Cache();
+}
+
 TEST_F(VessmarkMainTest, FindLanguageData) {
     auto* go = engine::GameObject::Create("Vessmark");
     go->SetActive(false);
