@@ -2,26 +2,23 @@
 // --headless is not given, else headless.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <thread>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include "data/tables/game_data_help.h"
+#include "app/sim/game_boot.h"
+#include "app/sim/sim_run.h"
 #include "engine/core/driver.h"
-#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/platform/android_device.h"
-#include "engine/platform/application.h"
-#include "engine/time/wall_clock.h"
-#include "engine/ui/event_system.h"
 #include "foundation/framework/debug_client.h"
 #include "foundation/framework/toast.h"
 #ifdef MINECASTLE_HAS_WINDOW
@@ -161,18 +158,42 @@ int main(int argc, char** argv) {
     std::string shotOut;
     std::string shotToast;
     double shotSeconds = 0.5;
+    std::string shotSave;
+    std::string shotStart;
     shot->add_option("--out", shotOut, "The PNG file to write")->required();
     shot->add_option("--toast", shotToast, "Show this toast message first");
     shot->add_option("--seconds", shotSeconds, "Seconds of play before the frame is taken")
         ->capture_default_str();
+    shot->add_option("--save", shotSave, "Start from this save file (copied in as adult.kvs)");
+    shot->add_option("--start", shotStart,
+                     "Local date and time the wall clock starts at (else the real one)");
 
-    auto* sim = app.add_subcommand("sim", "Run headless on a fixed time step and print a summary");
+    auto* sim =
+        app.add_subcommand("sim", "The scripted player plays on a fixed time step; progress and summary");
     double seconds = 60;
     uint32_t seed = 1;
-    double dt = 1.0 / 60.0;
-    sim->add_option("--seconds", seconds, "Simulated seconds")->capture_default_str();
-    sim->add_option("--seed", seed, "Seed of the random source")->capture_default_str();
+    double dt = 1.0 / 30.0;
+    std::string simSave;
+    std::string simStart = "2027-01-04 09:00:00";
+    double reportEvery = 60;
+    double videoRate = 0.3;
+    std::string summaryFile;
+    sim->add_option("--seconds", seconds, "Game seconds to play")->capture_default_str();
+    sim->add_option("--seed", seed, "Seed of the game's and the player's random sources")
+        ->capture_default_str();
     sim->add_option("--dt", dt, "Fixed time step in seconds")->capture_default_str();
+    sim->add_option("--save", simSave, "Start from this save file (copied in as adult.kvs)");
+    sim->add_option("--start", simStart, "Local date and time the simulated wall clock starts at")
+        ->capture_default_str();
+    sim->add_option("--report-every", reportEvery, "Game seconds between progress lines")
+        ->capture_default_str();
+    sim->add_option("--video-rate", videoRate, "Share of video unlock offers the player takes")
+        ->capture_default_str();
+    sim->add_option("--summary", summaryFile, "Write the summary to this file as one JSON object");
+
+    // The data folder may also stand among a run's own options.
+    for (CLI::App* command : {sim, shot})
+        command->add_option("--data-dir", dataDir, "Folder for the save file, preferences and logs");
 
     auto* debug =
         app.add_subcommand("debug-client", "Connect to the debug command service of a running game");
@@ -207,8 +228,26 @@ int main(int argc, char** argv) {
     }
     if (sim->parsed()) {
         if (auto error = engine::FixedStepError(dt)) return Refuse("sim --dt " + *error);
+        if (!std::isfinite(reportEvery) || reportEvery <= 0 || reportEvery > engine::kMaxFixedSeconds) {
+            return Refuse(fmt::format("sim --report-every must be a number of game seconds above 0, not {}",
+                                      reportEvery));
+        }
+        if (!(videoRate >= 0 && videoRate <= 1)) {
+            return Refuse(fmt::format("sim --video-rate must be a share from 0 to 1, not {}", videoRate));
+        }
     }
-    if (app.count("--data-dir") > 0 && dataDir.empty()) {
+    std::optional<engine::LocalDateTime> start;
+    for (const auto& [command, name, text] :
+         {std::tuple{sim, "sim --start", simStart}, std::tuple{shot, "screenshot --start", shotStart}}) {
+        if (!command->parsed() || text.empty()) continue;
+        start = game::sim::ParseStartTime(text);
+        if (!start) {
+            return Refuse(fmt::format("{} must be a local date and time such as 2027-01-04 09:00:00, not {}",
+                                      name, text));
+        }
+    }
+    if ((app.count("--data-dir") + sim->count("--data-dir") + shot->count("--data-dir")) > 0 &&
+        dataDir.empty()) {
         return Refuse("--data-dir is empty: name a folder, or leave the option out for the default one");
     }
 
@@ -217,61 +256,60 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnSignal);
         return RunDebugClient(debugHost, debugPort, debugSend, debugSeconds);
     }
-
-    engine::RuntimeOptions options;
-    if (!dataDir.empty()) options.dataDir = dataDir;
-    if (sim->parsed()) {
-        options.seed = seed;
-        // The simulated wall clock starts now and runs with the frames.
-        auto clock = std::make_shared<engine::FakeWallClock>(engine::SystemWallClock().Now());
-        clock->SetFollowFrames(true);
-        options.wallClock = clock;
-    }
-    engine::Runtime runtime(options);
     engine::LogStream::SetEcho(true);
-    // Said once, here, rather than by every save that fails; a simulation that cannot save is no run.
-    std::string folderError;
-    if (!engine::CanWriteFolder(engine::Application::persistentDataPath(), &folderError)) {
-        std::fprintf(stderr, "minecastle: the data folder cannot be written (%s): nothing will be saved\n",
-                     folderError.c_str());
-        if (sim->parsed()) return 1;
-    }
-    // A phone has no hovering pointer: the mouse plays a finger in every mode.
-    engine::EventSystem::Get().mouseActsAsTouch = true;
-    // Adverts answer from the Android side's own thread with seeded outcomes; the simulation runs it in
-    // lockstep with the frames so that a seed repeats.
-    engine::AdProfile adverts;
-    adverts.seed = sim->parsed() ? seed : std::random_device{}();
-    engine::AndroidDevice::Get().adverts().UseProfile(adverts);
-    engine::AndroidDevice::Get().adverts().SetThreading(sim->parsed() ? engine::AdThreading::Lockstep
-                                                                      : engine::AdThreading::Threaded);
-    // The root record ties every table together; without it nothing can be played, so say so and stop.
-    try {
-        game::GameDataHelp::Instance();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "minecastle: %s\n", e.what());
-        return 1;
-    }
-    if (!engine::SceneManager::LoadSceneNow(firstScene)) return 1;
 
-    if (shot->parsed()) return RunScreenshot(runtime, shotOut, shotToast, shotSeconds);
+    game::sim::BootOptions boot;
+    boot.dataDir = dataDir;
+    boot.firstScene = firstScene;
+    boot.start = start;
     if (sim->parsed()) {
-        auto r = engine::RunFixed(runtime, seconds, dt);
-        std::printf("%s\n", fmt::format("sim: {} frames, {:.2f} s simulated, {:.3f} s wall, seed {}",
-                                        r.frames, r.simulatedSeconds, r.wallSeconds, seed)
-                                .c_str());
-        return 0;
+        // A run of its own: a new folder unless one is named, a seed that repeats, no debug port taken.
+        game::sim::SimOptions o;
+        boot.temporaryDataDir = true;
+        boot.save = simSave;
+        boot.seed = seed;
+        boot.lockstepAdverts = true;
+        boot.debugCommandService = false;
+        o.boot = boot;
+        o.seconds = seconds;
+        o.dt = dt;
+        o.reportEvery = reportEvery;
+        o.videoRate = videoRate;
+        o.summary = summaryFile;
+        return game::sim::RunSim(o, std::cout, std::cerr);
+    }
+    if (shot->parsed()) {
+        boot.save = shotSave;
+        boot.seed = 0;  // the same picture every time
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 #ifdef MINECASTLE_HAS_WINDOW
-    if (!headless && engine::DisplayAvailable()) {
-        int rc = RunWindowed(runtime);
+    if (!shot->parsed() && !headless && engine::DisplayAvailable()) {
+        game::sim::BootError error;
+        auto game = game::sim::GameBoot::Start(boot, &error);
+        if (!game) {
+            std::fprintf(stderr, "minecastle: %s\n", error.message.c_str());
+            return error.status;
+        }
+        int rc = RunWindowed(game->runtime());
         if (rc >= 0) return rc;
+        // No window after all: the same game goes on headless.
+        std::cout << "minecastle: running headless (Ctrl-C to stop)" << std::endl;
+        auto r = engine::RunRealTime(game->runtime(), g_stop);
+        std::printf("%s\n",
+                    fmt::format("minecastle: {} frames in {:.1f} s", r.frames, r.wallSeconds).c_str());
+        return 0;
     }
 #endif
-    std::printf("minecastle: running headless (Ctrl-C to stop)\n");
-    auto r = engine::RunRealTime(runtime, g_stop);
-    std::printf("%s\n", fmt::format("minecastle: {} frames in {:.1f} s", r.frames, r.wallSeconds).c_str());
-    return 0;
+    if (shot->parsed()) {
+        game::sim::BootError error;
+        auto game = game::sim::GameBoot::Start(boot, &error);
+        if (!game) {
+            std::fprintf(stderr, "minecastle: %s\n", error.message.c_str());
+            return error.status;
+        }
+        return RunScreenshot(game->runtime(), shotOut, shotToast, shotSeconds);
+    }
+    return game::sim::RunHeadless(boot, g_stop, std::cout, std::cerr);
 }

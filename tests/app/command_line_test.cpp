@@ -51,6 +51,17 @@ TEST_F(CommandLineTest, NumbersThatMakeNoRunAreRefused) {
         {{"sim", "--dt", "-1"}, "not -1"},
         {{"sim", "--dt", "nan"}, "not nan"},
         {{"sim", "--seconds", "ten"}, "Could not convert"},
+        {{"sim", "--start", "tomorrow"},
+         "sim --start must be a local date and time such as 2027-01-04 09:00:00, not "
+         "tomorrow"},
+        {{"sim", "--start", "2027-02-30 09:00:00"}, "sim --start must be"},
+        {{"sim", "--report-every", "0"},
+         "sim --report-every must be a number of game seconds above 0, not 0"},
+        {{"sim", "--report-every", "nan"}, "sim --report-every must be"},
+        {{"sim", "--video-rate", "1.5"}, "sim --video-rate must be a share from 0 to 1, not 1.5"},
+        {{"sim", "--video-rate", "-0.1"}, "sim --video-rate must be"},
+        {{"screenshot", "--out", "x.png", "--start", "noon"}, "screenshot --start must be"},
+        {{"sim", "--no-such-option"}, "--no-such-option"},
         {{"screenshot", "--out", "x.png", "--seconds", "-0.5"}, "screenshot --seconds must be"},
         {{"debug-client", "--seconds", "nan"}, "debug-client --seconds must be"},
     };
@@ -79,6 +90,14 @@ TEST_F(CommandLineTest, ADataFolderThatCannotBeWrittenIsNamedOnceAndTheSimulatio
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "minecastle: the data folder cannot be written (cannot create " +
                          (file / "data").string() + ": Not a directory): nothing will be saved\n");
+}
+
+TEST_F(CommandLineTest, ASaveThatIsNotThereIsRefusedNamingIt) {
+    const auto missing = (dir_.path() / "missing.kvs").string();
+    const Outcome o = Run({"sim", "--seconds", "1", "--save", missing, "--data-dir", DataDir()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("minecastle: --save " + missing + ": no such file"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(DataDir()));
 }
 
 TEST_F(CommandLineTest, ASimulationOfZeroSecondsBootsAndSaysSo) {

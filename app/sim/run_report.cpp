@@ -1,0 +1,152 @@
+#include "app/sim/run_report.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "app/sim/run_checker.h"
+#include "data/save/player_data.h"
+#include "data/tables/game_data_help.h"
+#include "engine/core/runtime.h"
+#include "foundation/utility/number_convert.h"
+#include "mine/produce_line.h"
+#include "world/battle/battlefield.h"
+#include "world/run/game_world.h"
+
+namespace game::sim {
+
+RunReport::RunReport() {
+    subscription_ =
+        engine::LogStream::Subscribe([this](const std::string& message, const std::string& /*stackTrace*/,
+                                            engine::LogType type) { OnLog(message, type); });
+}
+
+RunReport::~RunReport() {
+    engine::LogStream::Unsubscribe(subscription_);
+}
+
+void RunReport::OnLog(const std::string& message, engine::LogType type) {
+    switch (type) {
+        case engine::LogType::Warning:
+            ++warnings_;
+            break;
+        case engine::LogType::Error:
+            ++errors_;
+            break;
+        case engine::LogType::Assert:
+            ++asserts_;
+            break;
+        case engine::LogType::Exception:
+            ++exceptions_;
+            break;
+        case engine::LogType::Log:
+            return;
+    }
+    const std::string panel = PanelNamedIn(message);
+    if (!panel.empty() && engine::Runtime::Exists() &&
+        !engine::Runtime::Current().resources().Locate("UI/" + panel, {".json"})) {
+        ++missingPanels_[panel];
+    }
+}
+
+std::string RunReport::Clock(double seconds) {
+    const auto whole = static_cast<int64_t>(std::floor(seconds + 1e-6));
+    return fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+namespace {
+
+// Running shafts, in the order they were made.
+int RunningShafts() {
+    int running = 0;
+    for (const ProduceLine* line : engine::Runtime::Current().FindObjectsOfType<ProduceLine>(true)) {
+        if (line->IsRunning()) ++running;
+    }
+    return running;
+}
+
+std::string CastleHp() {
+    if (!GameWorld::HasInstance()) return "-";
+    const Battlefield* castle = GameWorld::Instance()->Battlefield();
+    if (!castle || castle->MaxHP() <= 0) return "-";
+    return fmt::format("{}%", static_cast<int>(std::lround(100.0 * castle->HP() / castle->MaxHP())));
+}
+
+}  // namespace
+
+std::string RunReport::ProgressLine(int falls) {
+    PlayerData& data = PlayerData::Instance();
+    const engine::Runtime& rt = engine::Runtime::Current();
+    return fmt::format(
+        "[{}] frame {} gold {} diamonds {} level {} stage {} shafts {}/{}/{} castle {} hp {} rebirths {} "
+        "falls {}",
+        Clock(rt.time()), rt.frameCount(), NumberConvert::ConvertNumberToUnit(data.GetGold2()),
+        data.GetDiamond(), data.GetPlayerLevel(), data.GetCheckpoint(), RunningShafts(),
+        data.GetHighestUnlockLevel(), GameDataHelp::Instance().LineCount(), data.GetBattlefieldLevel(),
+        CastleHp(), data.GetRebornTimes(), falls);
+}
+
+nlohmann::json RunReport::Summary(const RunTotals& totals) const {
+    PlayerData& data = PlayerData::Instance();
+    nlohmann::json j;
+    j["seed"] = totals.seed;
+    j["gameSeconds"] = std::round(totals.gameSeconds * 1000) / 1000;
+    j["frames"] = totals.frames;
+    j["final"] = {
+        {"gold", data.GetGold().get_str()},
+        {"goldShown", NumberConvert::ConvertNumberToUnit(data.GetGold2())},
+        {"diamonds", data.GetDiamond()},
+        {"stage", data.GetCheckpoint()},
+        {"shaftsUnlocked", data.GetHighestUnlockLevel()},
+        {"playerLevel", data.GetPlayerLevel()},
+        {"rebirths", data.GetRebornTimes()},
+        {"castleFalls", totals.falls},
+    };
+    j["actions"] = nlohmann::json::object();
+    for (const auto& [kind, count] : totals.actions)
+        j["actions"][kind] = count;
+    j["missingPanels"] = nlohmann::json::object();
+    for (const auto& [panel, count] : missingPanels_)
+        j["missingPanels"][panel] = count;
+    j["log"] = {
+        {"warnings", warnings_}, {"errors", errors_}, {"asserts", asserts_}, {"exceptions", exceptions_}};
+    j["notes"] = totals.notes;
+    const double fps = totals.wallSeconds > 0 ? static_cast<double>(totals.frames) / totals.wallSeconds : 0;
+    j["wall"] = {{"seconds", std::round(totals.wallSeconds * 1000) / 1000},
+                 {"framesPerSecond", std::round(fps)}};
+    return j;
+}
+
+std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
+    std::vector<std::string> lines;
+    lines.push_back(
+        fmt::format("sim: seed {}, {} s of game time ({}), {} frames, {} s wall, {} frames per "
+                    "wall second",
+                    s["seed"].get<uint32_t>(), s["gameSeconds"].get<double>(),
+                    Clock(s["gameSeconds"].get<double>()), s["frames"].get<uint64_t>(),
+                    s["wall"]["seconds"].get<double>(), s["wall"]["framesPerSecond"].get<double>()));
+    const auto& f = s["final"];
+    lines.push_back(
+        fmt::format("sim: gold {} ({}), diamonds {}, stage {}, shafts unlocked {}, player level {}, "
+                    "rebirths {}, castle falls {}",
+                    f["goldShown"].get<std::string>(), f["gold"].get<std::string>(), f["diamonds"].get<int>(),
+                    f["stage"].get<int>(), f["shaftsUnlocked"].get<int>(), f["playerLevel"].get<int>(),
+                    f["rebirths"].get<int>(), f["castleFalls"].get<int>()));
+    auto pairs = [](const nlohmann::json& object) {
+        std::string text;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            text += fmt::format("{}{} {}", text.empty() ? "" : ", ", it.key(), it.value().get<int>());
+        return text.empty() ? std::string("none") : text;
+    };
+    lines.push_back("sim: actions: " + pairs(s["actions"]));
+    lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));
+    const auto& log = s["log"];
+    lines.push_back(fmt::format("sim: log: {} warnings, {} errors, {} asserts, {} exceptions",
+                                log["warnings"].get<int>(), log["errors"].get<int>(),
+                                log["asserts"].get<int>(), log["exceptions"].get<int>()));
+    for (const auto& note : s["notes"])
+        lines.push_back("sim: note: " + note.get<std::string>());
+    return lines;
+}
+
+}  // namespace game::sim

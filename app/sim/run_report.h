@@ -1,0 +1,66 @@
+// What a run shows of itself: one progress line at a time, and the summary at its end.
+//
+// Progress line (from the live game and the save store):
+//   [0:01:00] frame 1800 gold 1.25K diamonds 3 level 1 stage 2 shafts 1/1/20 castle 1 hp 100% rebirths 0
+//   falls 0
+// (shafts: running / highest unlocked / count; hp: the castle's hit points in % of its maximum, "-" without
+// a castle.)
+//
+// The summary: seed, game time, frames; final gold, diamonds, stage, shafts unlocked, player level,
+// rebirths, castle falls; the player's actions by kind; the panels that were asked for and have no
+// template; warnings and errors by count (from the engine's log stream while the report lives); notes (a
+// castle that stays fallen, a save file the store kept aside). Wall seconds and frames per wall second are
+// kept apart (`wall`), the only figures that differ between two runs of the same options.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace game::sim {
+
+struct RunTotals {
+    uint32_t seed = 0;
+    uint64_t frames = 0;
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    int falls = 0;
+    std::map<std::string, int> actions;
+    std::vector<std::string> notes;
+};
+
+class RunReport {
+public:
+    RunReport();
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    // "[h:mm:ss] frame ..." from the live game.
+    static std::string ProgressLine(int falls);
+    // "h:mm:ss" of whole seconds.
+    static std::string Clock(double seconds);
+
+    nlohmann::json Summary(const RunTotals& totals) const;
+    // The summary as lines for a person.
+    static std::vector<std::string> SummaryLines(const nlohmann::json& summary);
+
+    const std::map<std::string, int>& missingPanels() const { return missingPanels_; }
+
+private:
+    void OnLog(const std::string& message, engine::LogType type);
+
+    int subscription_ = 0;
+    int warnings_ = 0;
+    int errors_ = 0;
+    int asserts_ = 0;
+    int exceptions_ = 0;
+    std::map<std::string, int> missingPanels_;
+};
+
+}  // namespace game::sim

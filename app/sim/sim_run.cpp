@@ -1,0 +1,122 @@
+#include "app/sim/sim_run.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "app/sim/run_checker.h"
+#include "app/sim/run_report.h"
+#include "app/sim/scripted_player.h"
+#include "engine/core/driver.h"
+#include "engine/core/files.h"
+
+namespace game::sim {
+
+namespace {
+
+void Print(std::ostream& out, const std::string& line) {
+    out << line << '\n';
+    out.flush();
+}
+
+}  // namespace
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    // Made before the boot, so that they hear the boot's own lines.
+    RunReport report;
+    std::optional<RunChecker> checker;
+    BootError error;
+    const uint32_t seed = options.boot.seed.value_or(0);
+    checker.emplace(seed);
+    BootOptions bootOptions = options.boot;
+    bootOptions.requireWritableFolder = true;  // a run that cannot save is no run
+    std::unique_ptr<GameBoot> boot = GameBoot::Start(bootOptions, &error);
+    if (!boot) {
+        if (!error.message.empty()) Print(err, "minecastle: " + error.message);
+        return error.status;
+    }
+    RunTotals totals;
+    totals.seed = boot->seed();
+    if (!boot->saveMovedAside().empty()) {
+        checker->AllowLine("Save file " + (boot->dataDir() / "adult.kvs").string() + " cannot be read");
+        totals.notes.push_back(fmt::format(
+            "the save file could not be read: the store kept it aside as {} and the run started from the "
+            "defaults",
+            boot->saveMovedAside().filename().string()));
+    }
+    checker->Arm();
+
+    PlayerOptions playerOptions;
+    playerOptions.seed = DerivePlayerSeed(boot->seed());
+    playerOptions.videoRate = options.videoRate;
+    ScriptedPlayer player(playerOptions);
+    engine::Runtime& runtime = boot->runtime();
+    const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
+    double nextReport = options.reportEvery;
+    const auto start = std::chrono::steady_clock::now();
+    while (totals.frames < frames && !runtime.QuitRequested() && !checker->breach()) {
+        player.BeforeFrame();
+        runtime.Step(options.dt);
+        ++totals.frames;
+        if (options.afterFrame) options.afterFrame(runtime);
+        checker->AfterFrame();
+        if (runtime.time() + 1e-9 >= nextReport) {
+            Print(out, RunReport::ProgressLine(checker->falls()));
+            nextReport += options.reportEvery;
+        }
+    }
+    totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    totals.gameSeconds = runtime.time();
+    totals.falls = checker->falls();
+    totals.actions = player.actions();
+    if (checker->fallen()) {
+        totals.notes.push_back(
+            fmt::format("the castle fell at {} and stays fallen: there is no revive panel yet",
+                        RunReport::Clock(checker->fellAt())));
+    }
+    const nlohmann::json summary = report.Summary(totals);
+    // The quit hooks save and log too; their lines count.
+    runtime.Shutdown();
+    for (const auto& line : RunReport::SummaryLines(summary))
+        Print(out, line);
+    if (!options.summary.empty()) {
+        std::string failure;
+        if (!engine::WriteFileAtomic(options.summary, summary.dump(2) + "\n", &failure)) {
+            Print(err, "minecastle: the summary cannot be written: " + failure);
+            return 1;
+        }
+    }
+    if (const auto& breach = checker->breach()) {
+        Print(err, "minecastle: " + breach->ToString());
+        return 1;
+    }
+    return 0;
+}
+
+int RunHeadless(const BootOptions& options, const std::atomic<bool>& stop, std::ostream& out,
+                std::ostream& err) {
+    Print(out,
+          "minecastle: no display, so the game runs headless in real time, and nobody plays a headless "
+          "real-time game. `minecastle sim --seconds 3600` lets the scripted player play an hour in seconds. "
+          "A progress line follows every game minute (Ctrl-C to stop).");
+    BootError error;
+    std::unique_ptr<GameBoot> boot = GameBoot::Start(options, &error);
+    if (!boot) {
+        Print(err, "minecastle: " + error.message);
+        return error.status;
+    }
+    engine::Runtime& runtime = boot->runtime();
+    double nextReport = 60;
+    const int hook = runtime.AddPhaseHook(engine::Phase::EndOfFrame, [&] {
+        if (runtime.time() + 1e-9 < nextReport) return;
+        Print(out, RunReport::ProgressLine(0));
+        nextReport += 60;
+    });
+    const engine::DriveResult r = engine::RunRealTime(runtime, stop);
+    runtime.RemovePhaseHook(hook);
+    Print(out, fmt::format("minecastle: {} frames in {:.1f} s", r.frames, r.wallSeconds));
+    return 0;
+}
+
+}  // namespace game::sim

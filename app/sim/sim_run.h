@@ -1,0 +1,40 @@
+// The two headless runs of `minecastle`.
+//
+// RunSim: boots (game_boot.h) and steps a fixed step for `seconds` of game time with the scripted player,
+// the run checker and a progress line every `reportEvery` game seconds; then the summary (run_report.h),
+// also written as one JSON object to `summary` when set. Answers the exit status: 0; 1 when the boot fails,
+// the data folder cannot be written or the checker names a breach (printed on `err`: rule, frame, game
+// time, seed, the offending line or values; the run stops there); 2 when the boot refuses the options
+// (`--save` naming a missing file).
+//
+// RunHeadless: the real-time game without a window: it says at once that nobody plays a headless real-time
+// game and how to let the scripted player play, then steps in real time with a progress line every game
+// minute until `stop` or the game quits.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "app/sim/game_boot.h"
+
+namespace game::sim {
+
+struct SimOptions {
+    BootOptions boot;
+    double seconds = 60;
+    double dt = 1.0 / 30.0;
+    double reportEvery = 60;
+    double videoRate = 0.3;
+    std::filesystem::path summary;
+    // Tests: called after every frame's step, before the checks.
+    std::function<void(engine::Runtime&)> afterFrame;
+};
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+int RunHeadless(const BootOptions& options, const std::atomic<bool>& stop, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace game::sim

@@ -1,0 +1,62 @@
+// Tests of the headless run's pieces boot the game themselves, so no runtime exists before: every plain
+// singleton and the framework logger start anew, and each test has a folder of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/sim/game_boot.h"
+#include "foundation/framework/log.h"
+#include "foundation/utility/singleton.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+class BootTest : public ::testing::Test {
+protected:
+    BootTest() { Reset(); }
+    ~BootTest() override {
+        boot_.reset();
+        Reset();
+    }
+
+    // The options of a seeded run in the test's folder, the game's own assets.
+    game::sim::BootOptions Options() const {
+        game::sim::BootOptions o;
+        o.dataDir = DataDir();
+        o.seed = 7;
+        o.start = game::sim::kDefaultStart;
+        o.lockstepAdverts = true;
+        o.debugCommandService = false;
+        return o;
+    }
+    // Boots and expects it to work.
+    game::sim::GameBoot& Boot(const game::sim::BootOptions& o) {
+        boot_.reset();
+        game::sim::BootError error;
+        boot_ = game::sim::GameBoot::Start(o, &error);
+        EXPECT_NE(boot_, nullptr) << error.message;
+        return *boot_;
+    }
+    void Step(int frames, double dt = 1.0 / 30.0) {
+        for (int i = 0; i < frames; ++i)
+            boot_->runtime().Step(dt);
+    }
+    std::filesystem::path DataDir() const { return dir_.path() / "data"; }
+    const std::filesystem::path& Folder() const { return dir_.path(); }
+
+    TempDir dir_{"minecastle-boot"};
+    LogCapture log_;
+    std::unique_ptr<game::sim::GameBoot> boot_;
+
+private:
+    static void Reset() {
+        game::SingletonRegistry::ResetAllForTests();
+        Vessmark::Log::ResetForTests();
+    }
+};
+
+}  // namespace testing_support

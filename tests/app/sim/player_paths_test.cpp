@@ -1,0 +1,54 @@
+// Every widget path the scripted player's rules name is there: under every shaft template our shaft table
+// names, and in the world scene.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/sim/scripted_player.h"
+#include "data/tables/game_data_help.h"
+#include "engine/core/scene.h"
+#include "engine/resources/prefab.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/selectable.h"
+#include "tests/support/game_fixture.h"
+#include "world/run/game_help.h"
+
+namespace {
+
+using game::sim::PlayerPaths;
+
+class PlayerPathsTest : public testing_support::GameTest {};
+
+TEST_F(PlayerPathsTest, EveryShaftTemplateHoldsEveryWidgetTheRulesName) {
+    const game::GameDataHelp& data = game::GameDataHelp::Instance();
+    ASSERT_GT(data.LineCount(), 0);
+    std::set<std::string> templates;
+    for (int id = 1; id <= data.LineCount(); ++id)
+        templates.insert(data.GetLineConfig(id)->res);
+    for (const auto& res : templates) {
+        SCOPED_TRACE(res);
+        const auto* prefab = engine::Resources::Load<engine::Prefab>(res);
+        ASSERT_NE(prefab, nullptr);
+        engine::GameObject* shaft = engine::Instantiate(*prefab);
+        for (const auto& path : PlayerPaths::ShaftWidgets()) {
+            engine::Transform* widget = shaft->transform()->Find(path);
+            ASSERT_NE(widget, nullptr) << path;
+            if (path != PlayerPaths::kUpgrade) {
+                EXPECT_NE(widget->gameObject()->GetComponent<engine::Button>(), nullptr) << path;
+            }
+        }
+    }
+}
+
+TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheMineViewAndTheSwipeReceiver) {
+    game::GameHelp::SetGround({}, 0);
+    ASSERT_NE(engine::SceneManager::LoadSceneNow("World"), nullptr);
+    Step(1, 1.0 / 30);
+    for (const auto& path : PlayerPaths::SceneWidgets()) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        EXPECT_TRUE(go->activeInHierarchy()) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The headless runs as the executable starts them, in this process: progress, summary, exit statuses.
+#include "app/sim/sim_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "tests/app/sim/boot_fixture.h"
+
+namespace {
+
+using game::sim::RunSim;
+using game::sim::SimOptions;
+
+class SimRunTest : public testing_support::BootTest {
+protected:
+    SimOptions Sim(double seconds) const {
+        SimOptions o;
+        o.boot = Options();
+        o.seconds = seconds;
+        return o;
+    }
+    std::ostringstream out_, err_;
+};
+
+TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
+    SimOptions o = Sim(12);
+    o.reportEvery = 5;
+    o.summary = Folder() / "summary.json";
+    ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("[0:00:05] frame 150 gold "), std::string::npos) << text;
+    EXPECT_NE(text.find("[0:00:10] frame 300 gold "), std::string::npos) << text;
+    EXPECT_EQ(text.find("[0:00:15]"), std::string::npos) << text;
+    EXPECT_NE(text.find(" shafts "), std::string::npos);
+    EXPECT_NE(text.find("sim: seed 7, 12 s of game time (0:00:12), 360 frames, "), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    EXPECT_EQ(json["seed"], 7);
+    EXPECT_EQ(json["frames"], 360);
+    EXPECT_DOUBLE_EQ(json["gameSeconds"].get<double>(), 12);
+    for (const char* key : {"gold", "goldShown", "diamonds", "stage", "shaftsUnlocked", "playerLevel",
+                            "rebirths", "castleFalls"}) {
+        EXPECT_TRUE(json["final"].contains(key)) << key;
+    }
+    EXPECT_TRUE(json["actions"].is_object());
+    EXPECT_TRUE(json["missingPanels"].is_object());
+    EXPECT_TRUE(json["log"].contains("warnings"));
+    EXPECT_TRUE(json["log"].contains("errors"));
+    EXPECT_TRUE(json["wall"].contains("seconds"));
+    EXPECT_TRUE(json["wall"].contains("framesPerSecond"));
+    EXPECT_EQ(json.size(), 9u) << json.dump(2);
+}
+
+// An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
+TEST_F(SimRunTest, AnInjectedExceptionLineExitsOneWithTheBreachPrinted) {
+    SimOptions o = Sim(60);
+    o.afterFrame = [](engine::Runtime& runtime) {
+        if (runtime.frameCount() == 30) {
+            engine::Debug::LogException(std::make_exception_ptr(std::runtime_error("injected fault")),
+                                        "Update of Test");
+        }
+    };
+    EXPECT_EQ(RunSim(o, out_, err_), 1);
+    const std::string err = err_.str();
+    EXPECT_NE(
+        err.find(
+            "minecastle: run rule broken: no Exception line but the expected ones at frame 30, game time "
+            "1.000 s, seed 7: "),
+        std::string::npos)
+        << err;
+    EXPECT_NE(err.find("injected fault"), std::string::npos) << err;
+    EXPECT_NE(out_.str().find(", 30 frames, "), std::string::npos) << "the run stopped there:\n"
+                                                                   << out_.str();
+}
+
+TEST_F(SimRunTest, AMissingSaveExitsTwoNamingItAndAnUnreadableOneIsSaidInTheSummary) {
+    SimOptions o = Sim(1);
+    o.boot.save = Folder() / "absent.kvs";
+    EXPECT_EQ(RunSim(o, out_, err_), 2);
+    EXPECT_NE(err_.str().find("--save " + (Folder() / "absent.kvs").string() + ": no such file"),
+              std::string::npos)
+        << err_.str();
+
+    std::ofstream(Folder() / "broken.kvs") << "{\"values\": 3}";
+    o = Sim(1);
+    o.boot.save = Folder() / "broken.kvs";
+    o.summary = Folder() / "summary.json";
+    EXPECT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+    const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    ASSERT_EQ(json["notes"].size(), 1u) << json.dump(2);
+    EXPECT_NE(json["notes"][0].get<std::string>().find("the save file could not be read"), std::string::npos);
+    EXPECT_NE(out_.str().find("sim: note: the save file could not be read"), std::string::npos);
+}
+
+TEST_F(SimRunTest, TheHeadlessRealTimeGameSaysAtOnceThatNobodyPlaysItAndHowToPlay) {
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(game::sim::RunHeadless(Options(), stop, out_, err_), 0);
+    const std::string text = out_.str();
+    EXPECT_EQ(text.rfind(
+                  "minecastle: no display, so the game runs headless in real time, and nobody plays a "
+                  "headless real-time game. `minecastle sim --seconds 3600` lets the scripted player play an "
+                  "hour in seconds.",
+                  0),
+              0u)
+        << text;
+}
+
+}  // namespace
