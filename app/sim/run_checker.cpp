@@ -6,6 +6,7 @@
 #include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
 #include "engine/resources/resources.h"
+#include "world/run/game_world.h"
 
 namespace game::sim {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kCreateFailed = "UI创建失败:";
 
 bool RebirthPending() {
-    return false;  // REBASE: GameWorld::IsReborning
+    return GameWorld::HasInstance() && GameWorld::Instance()->IsReborning();
 }
 
 }  // namespace

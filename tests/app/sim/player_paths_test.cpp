@@ -40,7 +40,7 @@ TEST_F(PlayerPathsTest, EveryShaftTemplateHoldsEveryWidgetTheRulesName) {
     }
 }
 
-TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheMineViewAndTheSwipeReceiver) {
+TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheShaftsTheMineViewAndTheSwipeReceiver) {
     game::GameHelp::SetGround({}, 0);
     ASSERT_NE(engine::SceneManager::LoadSceneNow("World"), nullptr);
     Step(1, 1.0 / 30);
@@ -49,6 +49,12 @@ TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheMineViewAndTheSwipeReceiver) {
         ASSERT_NE(go, nullptr) << path;
         EXPECT_TRUE(go->activeInHierarchy()) << path;
     }
+    const int count = game::GameDataHelp::Instance().LineCount();
+    for (int id = 1; id <= count; ++id) {
+        const std::string path = PlayerPaths::kShaftPrefix + std::to_string(id);
+        EXPECT_NE(engine::GameObject::Find(path), nullptr) << path;
+    }
+    EXPECT_EQ(engine::GameObject::Find(PlayerPaths::kShaftPrefix + std::to_string(count + 1)), nullptr);
 }
 
 }  // namespace
