@@ -141,9 +141,9 @@ void ScriptedPlayer::Tap(engine::GameObject* target, const std::string& kind) {
     ++actions_["tap:" + kind];
 }
 
-void ScriptedPlayer::DragTowards(engine::GameObject* target) {
+bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
     engine::GameObject* surface = engine::GameObject::Find(PlayerPaths::kMineView);
-    if (!surface) return;
+    if (!surface || !surface->activeInHierarchy()) return false;
     const engine::Rect view = ViewOf(target);
     const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
     const engine::Vector2 centre = view.center();
@@ -153,16 +153,14 @@ void ScriptedPlayer::DragTowards(engine::GameObject* target) {
     const engine::Vector2 from{centre.x, centre.y - distance / 2};
     Gesture(from, {centre.x, centre.y + distance / 2}, 6, 3);
     ++actions_["drag:mine-view"];
+    return true;
 }
 
 bool ScriptedPlayer::Revive() {
     for (engine::GameObject* shaft : Shafts()) {
         engine::GameObject* button = Under(shaft, PlayerPaths::kRevive);
         if (!Shown(button)) continue;
-        if (!InView(button)) {
-            DragTowards(button);
-            return true;
-        }
+        if (!InView(button)) return DragTowards(button);
         if (!Usable(button)) return false;
         Tap(button, "revive");
         return true;
@@ -216,10 +214,7 @@ bool ScriptedPlayer::NextShaft() {
         // The offer is here now: a choice drawn for another shaft's offer is spent.
         std::erase_if(videoChoice_, [id](const auto& entry) { return entry.first != id; });
         engine::GameObject* seen = Shown(gold) ? gold : video;
-        if (!InView(seen)) {
-            DragTowards(seen);
-            return true;
-        }
+        if (!InView(seen)) return DragTowards(seen);
         if (Usable(gold) && InView(gold)) {
             Tap(gold, "unlock-gold");
             return true;

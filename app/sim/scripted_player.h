@@ -36,7 +36,7 @@ namespace game::sim {
 
 struct PlayerPaths {
     static constexpr const char* kShaftPrefix = "GameWorld/produceLine";
-    static constexpr const char* kMineView = "CameraControl/MineYardCanvas/DragSurface";
+    static constexpr const char* kMineView = "GameWorld/CameraControl/MineYardCanvas/DragSurface";
     static constexpr const char* kSwipeArea = "SwipeCanvas/BattleStrip/SwipeArea";
     // Under a shaft.
     static constexpr const char* kRevive = "Canvas/DeadGroup/ReviveBtn";
@@ -89,7 +89,8 @@ private:
     bool Upgrade();
 
     void Tap(engine::GameObject* target, const std::string& kind);
-    void DragTowards(engine::GameObject* target);
+    // False when there is no mine view to drag.
+    bool DragTowards(engine::GameObject* target);
     void Gesture(engine::Vector2 from, engine::Vector2 to, int moves, int holds);
     std::vector<engine::GameObject*> Shafts() const;
 

@@ -78,6 +78,8 @@ protected:
     ScriptedPlayerTest() {
         engine::EventSystem::Get().mouseActsAsTouch = true;
         rig_ = testing_support::CameraRig::Build();
+        // The world scene keeps the cameras under its manager's object.
+        rig_.control->transform()->SetParent(GameObject::Create("GameWorld")->transform());
         // The world's mine yard: the lower 40 % of the screen, 10 units across.
         rig_.yard->rect = {0, 0, 1, 0.4f};
         rig_.yard->orthographicSize = 5 / rig_.yard->aspect();
