@@ -18,7 +18,7 @@ constexpr char kTaskPanel[] = "TaskPanel";
 
 template <const char* kName>
 void Register(engine::TypeRegistry& r) {
-    r.Component<testing_support::RecordingPanel<kName>>(std::string("Tests.") + kName)
+    r.Component<testing_support::ShowRecorder<kName>>(std::string("Tests.") + kName)
         .template Base<Vessmark::BaseUI>();
 }
 

@@ -39,8 +39,10 @@ std::vector<std::string> TemplateNames() {
     return out;
 }
 
+// Types that tests register ("Tests.SignPanel", "HudTests.SignPanel"): a first name part ending in "Tests".
 bool IsTestType(const engine::TypeInfo* t) {
-    return t->fullName.rfind("Tests.", 0) == 0;
+    const std::string first = t->fullName.substr(0, t->fullName.find('.'));
+    return first.size() >= 5 && first.compare(first.size() - 5, 5, "Tests") == 0;
 }
 
 class TemplateCheckTest : public testing_support::UiTest {};

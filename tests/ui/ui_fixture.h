@@ -1,10 +1,11 @@
 // Panels built from their real templates under the panel manager, on our compiled tables, with the save
 // store on "adult.kvs" in the test's data folder.
 //
-// Panels of later interface work that a test needs opened are recording panels (RecordingPanel<name>): with
-// UseRecordingPanels() the runtime restarts over an overlay of its own, the shared test assets plus one
-// template a recording panel, so a recording never shadows a real panel of assets/UI for other tests. Every
-// show of a recording panel, and every message a MessageLog listens to, lands in one ordered list.
+// Panels of later interface work that a test needs opened are recording panels (ShowRecorder<name>, type
+// "Tests.<name>"): with UseRecordingPanels() the runtime restarts over an overlay of its own, the shared test
+// assets plus one template a recording panel, so a recording never shadows a real panel of assets/UI for
+// other tests. Every show of a recording panel, and every message a MessageLog listens to, lands in one
+// ordered list.
 #pragma once
 
 #include <algorithm>
@@ -44,7 +45,7 @@ inline std::ostream& operator<<(std::ostream& os, const Happened& h) {
 }
 
 template <const char* kName>
-class RecordingPanel : public Vessmark::BaseUI {
+class ShowRecorder : public Vessmark::BaseUI {
 public:
     void OnShow(const std::any& arg) override {
         Vessmark::BaseUI::OnShow(arg);
@@ -119,7 +120,7 @@ protected:
             std::ofstream(root / "UI" / (name + ".json"))
                 << R"({"name": ")" << name
                 << R"(", "transform": {"kind": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]}, )"
-                << R"("components": [{"type": ")" << name << R"("}]})";
+                << R"("components": [{"type": "Tests.)" << name << R"("}]})";
         }
         options_.overlay = root;
         Restart();

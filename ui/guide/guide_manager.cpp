@@ -1,15 +1,10 @@
 #include "ui/guide/guide_manager.h"
 
 #include "engine/bt/variable.h"
-#include "engine/core/registry.h"
 
 namespace game {
 
-ENGINE_REGISTRATION(GuideManager) {
-    engine::TypeRegistry::Get().Component<GuideManager>("GuideManager");
-}
-
-bool GuideManager::Running() const {
+bool GuideManager::Running() {
     return engine::bt::GlobalVariables::GetValue<bool>(kRunningVariable, false);
 }
 

@@ -1,16 +1,13 @@
-// The tutorial's starter. For now it answers whether a guide sequence is running: the behaviour trees keep
-// the global variable "guideRunning" true while one runs; an undeclared variable reads false.
+// The tutorial guide's state as the interface reads it.
+//
+// Running: the behaviour trees' global "guideRunning" (bt::GlobalVariables), false while undeclared.
 #pragma once
-
-#include "foundation/utility/singleton.h"
 
 namespace game {
 
-class GuideManager : public MonoSingleton<GuideManager> {
-public:
+struct GuideManager {
     static constexpr const char* kRunningVariable = "guideRunning";
-
-    bool Running() const;
+    static bool Running();
 };
 
 }  // namespace game

@@ -1,13 +1,12 @@
-// The rebirth panel. Here only its red-dot test: Check is true when some owned attribute has a table row,
-// is below its top level, and the diamonds pay for its next level.
+// The rebirth panel's static test, which the head-up display's red dot asks.
+//
+// Check: true when some owned attribute id ("reborn_buff_id", none by default) has a RebornConfig row, its
+// level is below the length of the row's diamond prices and the diamonds reach the price at that level.
 #pragma once
-
-#include "foundation/framework/base_ui.h"
 
 namespace game {
 
-class RebornPanel : public Vessmark::BaseUI {
-public:
+struct RebornPanel {
     static bool Check();
 };
 

@@ -49,12 +49,11 @@ TEST_F(RebornCheckTest, AnOwnedAttributeBelowItsTopLevelThatTheDiamondsPayFor) {
 }
 
 TEST_F(RebornCheckTest, TheGuideRunsWhileTheTreesSaySo) {
-    game::GuideManager* guide = game::GuideManager::Instance();
-    EXPECT_FALSE(guide->Running());  // undeclared
+    EXPECT_FALSE(game::GuideManager::Running());  // undeclared
     engine::bt::GlobalVariables::SetValue("guideRunning", true);
-    EXPECT_TRUE(guide->Running());
+    EXPECT_TRUE(game::GuideManager::Running());
     engine::bt::GlobalVariables::SetValue("guideRunning", false);
-    EXPECT_FALSE(guide->Running());
+    EXPECT_FALSE(game::GuideManager::Running());
 }
 
 }  // namespace
