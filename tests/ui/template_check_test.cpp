@@ -12,6 +12,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/graphic.h"
 #include "foundation/framework/base_ui.h"
 #include "tests/support/table_files.h"
 #include "tests/ui/ui_fixture.h"
@@ -58,6 +59,9 @@ TEST_F(TemplateCheckTest, EveryTemplateBuildsWithoutAnErrorAndItsReferencesBound
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->UIName(), name);  // the root carries the class of its name
         EXPECT_TRUE(panel->IsInitialize());
+        // The dim mask is what blocks the screen behind a panel; the root itself never takes a hit.
+        for (const engine::Graphic* g : panel->gameObject()->GetComponents<engine::Graphic>())
+            EXPECT_FALSE(g->raycastTarget) << "the root of " << name << " takes hits";
         for (const auto& e : log().entries()) {
             EXPECT_NE(e.type, engine::LogType::Error) << e.message;
             EXPECT_NE(e.type, engine::LogType::Exception) << e.message;
