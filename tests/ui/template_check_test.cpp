@@ -40,6 +40,11 @@ std::vector<std::string> TemplateNames() {
     return out;
 }
 
+// Templates made before the interface's naming rule; their tests find widgets by these paths.
+bool NamedBeforeTheRule(const std::string& name) {
+    return name == "Toast" || name == "AntiAddictionPanel" || name == "InterstitialAdPanel";
+}
+
 // Types that tests register ("Tests.SignPanel", "HudTests.SignPanel"): a first name part ending in "Tests".
 bool IsTestType(const engine::TypeInfo* t) {
     const std::string first = t->fullName.substr(0, t->fullName.find('.'));
