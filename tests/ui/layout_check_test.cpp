@@ -64,7 +64,9 @@ protected:
                         r.yMax <= height + 0.5f)
                 << path << " leaves the screen: " << r.xMin << "," << r.yMin << " .. " << r.xMax << ","
                 << r.yMax;
-            if (HasWideCharacters(t->text)) EXPECT_GE(t->fontSize, 22) << path;
+            if (HasWideCharacters(t->text)) {
+                EXPECT_GE(t->fontSize, 22) << path;
+            }
             for (const Shown& o : shown) {
                 const float w = std::min(r.xMax, o.rect.xMax) - std::max(r.xMin, o.rect.xMin);
                 const float h = std::min(r.yMax, o.rect.yMax) - std::max(r.yMin, o.rect.yMin);
@@ -72,7 +74,9 @@ protected:
             }
             shown.push_back({path, r});
         }
-        if (someText) EXPECT_FALSE(shown.empty());
+        if (someText) {
+            EXPECT_FALSE(shown.empty());
+        }
     }
     Vessmark::BaseUI* ShowPanel(const char* name, int layer, bool mask, const std::any& arg = {}) {
         Vessmark::BaseUI* p = game::Panels::Show(name, layer, mask, true, arg);
