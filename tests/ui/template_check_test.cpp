@@ -81,6 +81,14 @@ TEST_F(TemplateCheckTest, EveryTemplateBuildsWithoutAnErrorAndItsReferencesBound
             const auto refs = f->GetReferences(*type, address);
             EXPECT_TRUE(!refs.empty() && refs.front() != nullptr)
                 << name << "." << f->name << " is not bound";
+            if (refs.empty() || !refs.front() || NamedBeforeTheRule(name)) continue;
+            // Tests and the scripted player find widgets by the field's name.
+            const auto* component = dynamic_cast<const engine::Component*>(refs.front());
+            const engine::GameObject* object =
+                component ? component->gameObject() : dynamic_cast<const engine::GameObject*>(refs.front());
+            if (object && object != panel->gameObject()) {
+                EXPECT_EQ(object->name(), f->name) << name << "." << f->name;
+            }
         }
     }
 }
