@@ -183,15 +183,17 @@ TEST_F(CameraWindowTest, TheWorldSceneShowsTheBattleStripAboveTheMineYard) {
 }
 
 #ifdef MINECASTLE_PATH
-// The command a player or a reviewer runs: the boot scene brings the world beside it, and the frame is split.
+// The command a player or a reviewer runs: the boot scene brings the world beside it, and the frame is split
+// (taken once the loading screen has given way to the display).
 TEST_F(CameraWindowTest, TheScreenshotCommandShowsTheSplitView) {
     const auto out = dataDir() / "screenshot.png";
-    const std::string command = std::string("'") + MINECASTLE_PATH + "' screenshot --out '" + out.string() +
-                                "' --data-dir '" + (dataDir() / "cli").string() + "' > /dev/null 2>&1";
+    const std::string command = std::string("'") + MINECASTLE_PATH + "' screenshot --seconds 6 --out '" +
+                                out.string() + "' --data-dir '" + (dataDir() / "cli").string() +
+                                "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Png png(out);
     ASSERT_NE(png.s, nullptr);
-    EXPECT_TRUE(Looks(png.At({20, 1260, 0}), {0.45f, 0.62f, 0.82f})) << "the sky over the battle strip";
+    EXPECT_TRUE(Looks(png.At({20, 900, 0}), {0.45f, 0.62f, 0.82f})) << "the sky over the battle strip";
     EXPECT_TRUE(Looks(png.At({20, 540, 0}), {0.42f, 0.55f, 0.28f})) << "the battle ground above the boundary";
     EXPECT_TRUE(Looks(png.At({20, 20, 0}), {0.36f, 0.25f, 0.17f})) << "the mine yard below it";
 }
