@@ -8,9 +8,11 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
+#include "foundation/utility/resources_builder.h"
 #include "tests/ui/hud/hud_fixture.h"
 #include "world/battle/hero.h"
 #include "world/battle/monster.h"
+#include "world/battle/story_manager.h"
 #include "world/skills/skill_handle.h"
 
 namespace testing_support {
@@ -284,6 +286,29 @@ TEST_F(HudManagerTest, ThePointerComesAfterTenIdleSecondsHidesOnASwipeAndNeedsAB
     boss->speed = 0;
     Seconds(10.5);
     EXPECT_TRUE(h->showTip);
+}
+
+TEST_F(HudManagerTest, TheStoryMonsterStartsTheOverlayAndHasABarFromItsFirstHitUntilItLeaves) {
+    HUDManager* h = hud();
+    engine::GameObject* go =
+        game::ResourcesBuilder::Instance()->GetGameObject(data().GetMonsterConfig(1)->res);
+    ASSERT_NE(go, nullptr);
+    go->transform()->SetPosition({4, game::GameHelp::GroundHeight(), game::GameHelp::Ground().z});
+    game::StoryMonstory* story = game::StoryMonstory::Create(go);
+    ASSERT_NE(story, nullptr);
+    EXPECT_TRUE(h->isRunning);
+    EXPECT_EQ(h->BarOf(story), nullptr);
+    story->OnInjured(1);
+    engine::Slider* bar = h->BarOf(story);
+    ASSERT_NE(bar, nullptr);
+    Frames(1);
+    EXPECT_NEAR(bar->value(), static_cast<float>(story->HP()) / static_cast<float>(story->MaxHP()), 1e-5f);
+    // The story's end takes it away without a death: its removal drops the bar.
+    Send(MsgType::StoryStop);
+    Frames(2);
+    EXPECT_EQ(h->BarOf(story), nullptr);
+    EXPECT_EQ(h->hpPool().UsedCount(), 0u);
+    ExpectCleanLog();
 }
 
 }  // namespace
