@@ -13,6 +13,9 @@
 #include "world/battle/hero.h"
 #include "world/battle/monster.h"
 #include "world/battle/story_manager.h"
+#include "world/run/camera_control.h"
+#include "world/run/input_control.h"
+#include "world/run/panels.h"
 #include "world/skills/skill_handle.h"
 
 namespace testing_support {
@@ -309,6 +312,33 @@ TEST_F(HudManagerTest, TheStoryMonsterStartsTheOverlayAndHasABarFromItsFirstHitU
     EXPECT_EQ(h->BarOf(story), nullptr);
     EXPECT_EQ(h->hpPool().UsedCount(), 0u);
     ExpectCleanLog();
+}
+
+TEST_F(HudManagerTest, APointerFindsTheSlotButtonOverTheSwipeAreaTheMineYardBelowAndAPanelsMaskAbove) {
+    Send(MsgType::GameStart);
+    engine::Button* button = ButtonAt(0);
+    ASSERT_NE(button, nullptr);
+    const engine::Camera* main = engine::Camera::main();
+    const engine::Vector3 at = main->WorldToScreenPoint(button->transform()->position());
+    auto& events = engine::EventSystem::Get();
+    EXPECT_EQ(events.ObjectAt({at.x, at.y}), button->gameObject());
+    const engine::GameObject* swipe =
+        hud()->gameObject()->GetComponentInChildren<game::SkillHandle>()->gameObject();
+    const float boundary = main->WorldToScreenPoint(game::CameraControl::Instance()->boundary->position()).y;
+    EXPECT_EQ(events.ObjectAt({360, boundary + 40}), swipe);
+    const engine::GameObject* yard = events.ObjectAt({360, boundary - 40});
+    ASSERT_NE(yard, nullptr);
+    EXPECT_NE(yard->GetComponent<game::InputControl>(), nullptr);
+    // A panel with the dim mask covers the overlay: the point reaches the mask or the panel, never the
+    // button.
+    Vessmark::BaseUI* preview = game::Panels::Show("BossInfoPanel", 4, true);
+    ASSERT_NE(preview, nullptr);
+    const engine::GameObject* hit = events.ObjectAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == Vessmark::UIManager::Instance()->mask() ||
+                hit->transform()->IsChildOf(preview->transform()))
+        << hit->transform()->Path();
+    EXPECT_EQ(events.ObjectAt({710, at.y}), Vessmark::UIManager::Instance()->mask());
 }
 
 }  // namespace
