@@ -261,9 +261,12 @@ void HUDManager::LateUpdate() {
             continue;
         }
         if (!bar) continue;
-        bar->SetValue(c->MaxHP() > 0 ? static_cast<float>(c->HP()) / static_cast<float>(c->MaxHP()) : 0.f);
-        const engine::Transform* node = c->HUD() ? c->HUD() : c->transform();
-        bar->transform()->SetPosition(node->position());
+        const float value =
+            c->MaxHP() > 0 ? static_cast<float>(c->HP()) / static_cast<float>(c->MaxHP()) : 0.f;
+        // Most bars neither change nor move in a frame; the slider's refresh is the costly part.
+        if (bar->value() != value) bar->SetValue(value);
+        const engine::Vector3 at = (c->HUD() ? c->HUD() : c->transform())->position();
+        if (bar->transform()->position() != at) bar->transform()->SetPosition(at);
     }
     for (const Creature* c : temp_)
         Recycle(c);
