@@ -212,10 +212,10 @@ def buff_bar():
                 image("Icon", [0, 6], [72, 72], "#FFFFFFFF"),
                 {"name": "Open", "layer": UI, "transform": rect(sizeDelta=SLOT_SIZE), "children": [
                     image("Price", [0, -38], [90, 26], "#1E1E28CC",
-                          [text("Gold", [0, 0], [90, 26], "", 20, "#8CD2FFFF")]),
-                    text("Num", [0, -38], [90, 26], "", 20),
+                          [text("Gold", [0, 0], [90, 26], "", 22, "#8CD2FFFF")]),
+                    text("Num", [0, -38], [90, 26], "", 22),
                 ]},
-                image("Lock", [0, 0], SLOT_SIZE, "#000000B3", [text("Lv", [0, 0], [96, 30], "", 20)]),
+                image("Lock", [0, 0], SLOT_SIZE, "#000000B3", [text("Lv", [0, 0], [96, 30], "", 22)]),
                 image("Dial", [0, 0], SLOT_SIZE, "#00000099", [text("Seconds", [0, 0], [96, 40], "", 30)],
                       type=3, fillMethod=4, fillAmount=1),
             ],
@@ -236,7 +236,7 @@ def buff_bar():
     tip = image("Tip", [0, 150], [420, 140], "#101018E6", [
         image("Icon", [-160, 0], [80, 80], "#FFFFFFFF"),
         text("Name", [40, 36], [320, 40], "", 24, "#FFD24DFF"),
-        text("Info", [40, -20], [320, 70], "", 20),
+        text("Info", [40, -20], [320, 70], "", 22),
     ])
     return {"name": "BuffBar", "layer": UI, "transform": rect(sizeDelta=[SLOT * len(links), 120]),
             "components": [{"type": "ActiveSkillHandle", "fields": {

@@ -134,7 +134,7 @@ protected:
 
 TEST_F(SkillSceneTest, TheWorldHoldsTheSkillManagerAndASwipeReceiverOverTheBattleStripDownToTheBoundary) {
     EXPECT_NE(engine::FindObjectOfType<game::SkillManager>(), nullptr);
-    engine::GameObject* area = engine::GameObject::Find("SwipeCanvas/BattleStrip/SwipeArea");
+    engine::GameObject* area = engine::GameObject::Find("HUDManager/BattleStrip/SwipeArea");
     ASSERT_NE(area, nullptr);
     auto* handle = area->GetComponent<game::SkillHandle>();
     ASSERT_NE(handle, nullptr);
