@@ -37,7 +37,7 @@ namespace game::sim {
 struct PlayerPaths {
     static constexpr const char* kShaftPrefix = "GameWorld/produceLine";
     static constexpr const char* kMineView = "GameWorld/CameraControl/MineYardCanvas/DragSurface";
-    static constexpr const char* kSwipeArea = "SwipeCanvas/BattleStrip/SwipeArea";
+    static constexpr const char* kSwipeArea = "HUDManager/BattleStrip/SwipeArea";
     // Under a shaft.
     static constexpr const char* kRevive = "Canvas/DeadGroup/ReviveBtn";
     static constexpr const char* kUnlockGold = "Canvas/LockGroup/GoldRow/UnlockBtn";
