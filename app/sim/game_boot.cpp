@@ -55,7 +55,6 @@ std::filesystem::path MakeTemporaryFolder(std::string* error) {
 
 GameBoot::~GameBoot() {
     // The stand-ins leave before the runtime they hook into.
-    startOfPlay_.reset();
     runtime_.reset();
 }
 
@@ -126,7 +125,6 @@ std::unique_ptr<GameBoot> GameBoot::Start(const BootOptions& options, BootError*
         *error = {1, e.what()};
         return nullptr;
     }
-    if (options.workarounds) boot->startOfPlay_ = std::make_unique<StartOfPlayWorkaround>(*boot->runtime_);
     if (!engine::SceneManager::LoadSceneNow(options.firstScene)) {
         *error = {1, "the first scene " + options.firstScene + " does not load"};
         return nullptr;

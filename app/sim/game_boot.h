@@ -13,7 +13,7 @@
 //   5. The mouse plays a finger; the simulated advert manager is seeded with the same seed and runs in
 //      lockstep with the frames when asked (so a seed repeats), else on its own thread.
 //   6. The root table record is read (without it nothing can be played: status 1 with its message).
-//   7. The workarounds are armed (workarounds.h), the first scene is loaded, and a fresh folder's save gets
+//   7. The first scene is loaded, and a fresh folder's save gets
 //      the finished prologue.
 // After the boot, `saveMovedAside()` names where the save store put a file it could not read (it starts
 // from the defaults then).
@@ -36,8 +36,6 @@
 #include "engine/time/wall_clock.h"
 
 namespace game::sim {
-
-class StartOfPlayWorkaround;
 
 // The simulated wall clock's default start: a Monday morning.
 inline constexpr engine::LocalDateTime kDefaultStart{2027, 1, 4, 9, 0, 0, 0};
@@ -84,7 +82,6 @@ public:
     // The data folder held no "adult.kvs" before the boot (so the prologue stand-in wrote one).
     bool freshSave() const { return freshSave_; }
     const std::filesystem::path& saveMovedAside() const { return saveMovedAside_; }
-    const StartOfPlayWorkaround* startOfPlay() const { return startOfPlay_.get(); }
 
 private:
     GameBoot() = default;
@@ -95,7 +92,6 @@ private:
     bool freshSave_ = false;
     std::filesystem::path saveMovedAside_;
     std::unique_ptr<engine::Runtime> runtime_;
-    std::unique_ptr<StartOfPlayWorkaround> startOfPlay_;
 };
 
 }  // namespace game::sim

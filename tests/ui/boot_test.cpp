@@ -12,8 +12,9 @@
 
 namespace {
 
-// Panels the fresh save asks for that later interface work builds (each empties its own entry).
-const std::vector<std::string> kLaterPanels{};
+// Panels the fresh save asks for that later interface work builds (each empties its own entry): the
+// prologue's panel, which a fresh save opens once play starts.
+const std::vector<std::string> kLaterPanels{"StoryPanel"};
 
 class BootTest : public testing_support::UiTest {};
 

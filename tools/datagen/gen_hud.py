@@ -131,8 +131,9 @@ def pass_panel():
         text("levelText", [0, 450], [300, 44], "第 1 关", 34, "#FFFFFFFF"),
         fight,
         boss,
+        # Above the hero slots and left of the boss button, so the bar's buttons cover neither.
         {"name": "skillsObj", "active": False, "layer": UI,
-         "transform": rect(anchoredPosition=[0, -60], sizeDelta=[480, 120]), "children": [bar]},
+         "transform": rect(anchoredPosition=[-60, 230], sizeDelta=[480, 120]), "children": [bar]},
         up,
         down,
         victory,

@@ -33,7 +33,7 @@ TEST_F(RunCheckerTest, OnlyErrorsAssertsAndExceptionsThatAreNotExpectedBreakTheR
     };
     const Case cases[] = {
         {LogType::Error, "UI创建失败:NoSuchPanel", true},
-        {LogType::Exception, "Start of GlobalCenter (GlobalCenter): UI创建失败:LoadingPanel", true},
+        {LogType::Exception, "Start of GlobalCenter (GlobalCenter): UI创建失败:NoSuchPanel", true},
         {LogType::Error, "UI创建失败:TestPanel", false},  // its template is there: a real fault
         {LogType::Error, "UI创建失败:", false},
         {LogType::Error, "Line MAX", true},
@@ -66,7 +66,7 @@ TEST_F(RunCheckerTest, ALineBreaksWithItsFrameTimeSeedAndTextAndBootLinesWaitFor
     checker.Arm();
     Frame(checker);
     Frame(checker);
-    engine::Debug::LogError("UI创建失败:PassPanel");
+    engine::Debug::LogError("UI创建失败:NoSuchPanel");
     EXPECT_FALSE(checker.breach());
     engine::Debug::LogException(std::make_exception_ptr(std::runtime_error("injected")), "Update of Test");
     engine::Debug::LogError("a second fault");

@@ -74,6 +74,9 @@ protected:
         game::GameHelp::SetGround({}, 0);
         engine::SceneManager::LoadSceneNow("World");
         Frames(1);
+        // The overlays are tested on their own: the world's run flow would answer the messages these tests
+        // send (start, fall, rebirth) with its own sequences.
+        game::GameWorld::Instance()->SetEnabled(false);
         pd().SetStory(1);
         pd().SetPlayerState(0);
         castle()->Init();

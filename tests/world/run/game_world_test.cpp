@@ -13,6 +13,7 @@
 #include "engine/core/registry.h"
 #include "engine/save/kv_file.h"
 #include "engine/save/player_prefs.h"
+#include "foundation/framework/ui_manager.h"
 #include "tests/support/world_fixture.h"
 #include "world/buffs/buff_control.h"
 #include "world/run/guide_check.h"
@@ -104,7 +105,7 @@ TEST_P(GameWorldFirstFrameTest, StartsTheShaftsUpToTheTargetAndOffersTheNext) {
     EXPECT_EQ(Waves(), c.waves);
     EXPECT_EQ(world()->curUnlockLevel, static_cast<int>(c.running.size()));
     EXPECT_EQ(log().Count(engine::LogType::Exception), 0);
-    EXPECT_EQ(log().Count(engine::LogType::Error), 1) << "only the missing PassPanel";
+    EXPECT_EQ(log().Count(engine::LogType::Error), 0);
 
     // The stored values are never rewritten.
     EXPECT_EQ(player().GetHighestUnlockLevel(), c.highest);
@@ -120,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstFrame{-2, 1000, {}, 1, View::Lock, false}));
 
 TEST_F(GameWorldTest, InitWorldBuildsTheStackWithoutPanelTemplatesAndWaitsForGameStart) {
-    Boot();
+    WriteTables();
+    engine::SceneManager::LoadSceneNow("World");
+    // The panel manager looks in a folder without templates.
+    Vessmark::UIManager::Instance()->_uiPath = "NoPanelsHere";
+    Frame();
     ASSERT_EQ(world()->LineCount(), kShafts);
     engine::Camera* yard = engine::GameObject::Find("OreYardCamera")->GetComponent<engine::Camera>();
     for (int id = 1; id <= kShafts; ++id) {

@@ -210,7 +210,7 @@ TEST_F(WorldSceneTest, TheSceneLinksValuesAreThoseOfTheWorldScenesComponents) {
 }
 
 // The world scene on our data: every reference the scene file sets is set on the live component, the run
-// is built, one GameStart shows shaft 1's lock, and the only error is the missing PassPanel's.
+// is built, the stage overlay opens, one GameStart shows shaft 1's lock, and no error is logged.
 TEST_F(WorldSceneTest, BootsWholeOnOurData) {
     const json scene = WorldSceneFile();
     int references = 0;
@@ -257,7 +257,7 @@ TEST_F(WorldSceneTest, BootsWholeOnOurData) {
     EXPECT_TRUE(lock->gameObject()->activeInHierarchy()) << "shaft 1 offers its unlock";
     EXPECT_EQ(world->curUnlockLevel, 0);
     EXPECT_FALSE(game::CreatureManager::Instance()->monsterCreate) << "the waves wait for shaft 1";
-    EXPECT_EQ(log().Count(engine::LogType::Error, "UI创建失败:PassPanel"), 1);
+    EXPECT_EQ(log().Count(engine::LogType::Error, "UI创建失败:PassPanel"), 0);
     EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
 }
 
