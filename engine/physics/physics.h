@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -38,8 +39,8 @@ public:
     Bounds bounds() const override { return KeptBounds(gameObject()); }
     // The same, through the collider's object.
     const Bounds& KeptBounds(const GameObject* owner) const {
-        if (owner->transformStamp() != keptStamp_ || !detail::SameBits(center, keptCenter_) ||
-            !detail::SameBits(size, keptSize_))
+        if (owner->transformStamp() != keptStamp_ || !SameVector(center, keptCenter_) ||
+            !SameVector(size, keptSize_))
             Keep(owner->transform());
         return kept_;
     }
@@ -52,6 +53,10 @@ public:
 
 private:
     void Keep(const Transform* t) const;
+    // detail::SameBits for this hot check, as one fixed-size compare of the bytes.
+    static bool SameVector(const Vector3& a, const Vector3& b) {
+        return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+    }
 
     // What the kept bounds were computed from, beside `center` and `size`.
     mutable uint64_t keptStamp_ = 0;
