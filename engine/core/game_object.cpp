@@ -1,8 +1,9 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -180,10 +181,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 namespace {
 // A transform that only moves: no turn and a scale of exactly one, compared as bits (a zero axis with
 // negative zeros takes the general road, which gives it the same result).
-constexpr Quaternion kNoTurn = Quaternion::identity();
-constexpr Vector3 kUnitScale = Vector3::one();
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 bool OnlyMoves(const Quaternion& r, const Vector3& s) {
-    return std::memcmp(&r, &kNoTurn, sizeof r) == 0 && std::memcmp(&s, &kUnitScale, sizeof s) == 0;
+    const uint32_t one = Bits(1.0f);
+    return (Bits(r.x) | Bits(r.y) | Bits(r.z)) == 0 && Bits(r.w) == one && Bits(s.x) == one &&
+           Bits(s.y) == one && Bits(s.z) == one;
 }
 bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -9,8 +9,8 @@
 // Only enabled colliders on active objects take part; disabling one ends its contacts at the next step.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
@@ -53,9 +53,11 @@ public:
 
 private:
     void Keep(const Transform* t) const;
-    // detail::SameBits for this hot check, as one fixed-size compare of the bytes.
+    // detail::SameBits for this hot check, member by member without a copy.
     static bool SameVector(const Vector3& a, const Vector3& b) {
-        return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
     }
 
     // What the kept bounds were computed from, beside `center` and `size`.

@@ -69,12 +69,14 @@ public:
         }
         // The kept world values follow the same road.
         for (const Transform* t : {shaft, row, point, figure})
-            EXPECT_TRUE(SameBits(t->position(), Up(t->parent(), t->localPosition()))) << when << ": " << t->name();
+            EXPECT_TRUE(SameBits(t->position(), Up(t->parent(), t->localPosition())))
+                << when << ": " << t->name();
     }
 
     Transform *root = nullptr, *shaft = nullptr, *row = nullptr, *point = nullptr, *figure = nullptr;
-    std::vector<Vector3> points = {{0, 0, 0},           {-0.0f, -0.0f, -0.0f}, {1.25f, -3.5f, 0},
-                                   {0.02f, 0.52f, -0.0f}, {1e-30f, -1e30f, 7},   {-0.72f, -2.6f, 0}};
+    std::vector<Vector3> points = {{0, 0, 0},           {-0.0f, -0.0f, -0.0f},
+                                   {1.25f, -3.5f, 0},   {0.02f, 0.52f, -0.0f},
+                                   {1e-30f, -1e30f, 7}, {-0.72f, -2.6f, 0}};
 };
 
 TEST_F(TransformPointTest, OnlyMovingLevelsGiveTheBitsOfTheFullArithmetic) {
