@@ -440,12 +440,14 @@ void PlayerData::SaveHeroList(const std::vector<HeroData>& heroes) {
 
 namespace {
 // Stores the store's kept hero list when a frame of the runtime it was made in ends, or when that runtime
-// shuts down. The store outlives runtimes, so each runtime gets its own, made on the first list kept.
+// shuts down (before and after its scenes go, whose destroy hooks may still change a hero). The store
+// outlives runtimes, so each runtime gets its own, made on the first list kept.
 class PendingHeroListWriter final : public engine::RuntimeService {
 public:
     explicit PendingHeroListWriter(engine::Runtime& /*runtime*/) {}
     void FrameEnded() override { Store(); }
     void ShutdownBegins() override { Store(); }
+    void ShutdownEnded() override { Store(); }
 
 private:
     static void Store() {
