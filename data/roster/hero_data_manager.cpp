@@ -116,7 +116,8 @@ void HeroDataManager::SetHeroHP(int heroId, int hp) {
                         static_cast<int64_t>(h->hero_level) * 10 + static_cast<int64_t>(h->star) * 60;
         h->reviveTime = static_cast<int>(std::min<int64_t>(until, INT_MAX));
     }
-    Save();
+    // Hits come many a frame: the record is stored once, when the frame ends.
+    PlayerData::Instance().SaveHeroListAtFrameEnd(datas);
 }
 
 void HeroDataManager::RevivalHero(int heroId) {

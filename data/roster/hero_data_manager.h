@@ -1,5 +1,6 @@
 // The hero roster: one persisted record per hero of the hero table, kept in the save store and stored
-// again after every change.
+// again after every change; a change of hit points is stored when the frame ends (the store gives every
+// reader the newest list before then).
 #pragma once
 
 #include <vector>

@@ -10,6 +10,7 @@
 #include "data/tables/game_data_help.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/runtime.h"
 #include "engine/platform/application.h"
 #include "engine/save/player_prefs.h"
 #include "engine/time/random.h"
@@ -76,10 +77,13 @@ PlayerData::PlayerData()
 }
 
 void PlayerData::SetKvsSetting(const std::string& fileName) {
+    // A list kept for the frame's end belongs to the file it was saved under.
+    StorePendingHeroList();
     cache_ = std::make_unique<engine::KvFile>(engine::Application::persistentDataPath() / fileName);
 }
 
 void PlayerData::SaveAllData() {
+    StorePendingHeroList();
     cache_->WriteAllAsync();
 }
 
@@ -425,10 +429,46 @@ void PlayerData::AddAntiOutTime(int minutes) {
 // ---- heroes ----------------------------------------------------------------------------------------
 
 std::vector<HeroData> PlayerData::LoadHeroList() const {
+    StorePendingHeroList();
     return cache_->Load("key_hero_list", std::vector<HeroData>{});
 }
 void PlayerData::SaveHeroList(const std::vector<HeroData>& heroes) {
+    // A newer list replaces one kept for the frame's end.
+    heroListPending_ = false;
     cache_->Save("key_hero_list", heroes);
+}
+
+namespace {
+// Stores the store's kept hero list when a frame of the runtime it was made in ends, or when that runtime
+// shuts down (before and after its scenes go, whose destroy hooks may still change a hero). The store
+// outlives runtimes, so each runtime gets its own, made on the first list kept.
+class PendingHeroListWriter final : public engine::RuntimeService {
+public:
+    explicit PendingHeroListWriter(engine::Runtime& /*runtime*/) {}
+    void FrameEnded() override { Store(); }
+    void ShutdownBegins() override { Store(); }
+    void ShutdownEnded() override { Store(); }
+
+private:
+    static void Store() {
+        if (PlayerData::HasInstance()) PlayerData::Instance().StorePendingHeroList();
+    }
+};
+}  // namespace
+
+void PlayerData::SaveHeroListAtFrameEnd(const std::vector<HeroData>& heroes) {
+    if (!engine::Runtime::Exists()) {
+        SaveHeroList(heroes);
+        return;
+    }
+    if (!heroListPending_) engine::Runtime::Current().Service<PendingHeroListWriter>();
+    pendingHeroList_.assign(heroes.begin(), heroes.end());
+    heroListPending_ = true;
+}
+
+void PlayerData::StorePendingHeroListNow() const {
+    heroListPending_ = false;
+    cache_->Save("key_hero_list", pendingHeroList_);
 }
 
 std::vector<int> PlayerData::LoadHeroUseList() const {

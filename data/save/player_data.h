@@ -1,5 +1,8 @@
 // The player's save store: every persisted value of the player's progress, under fixed keys of one save
 // file held in memory; SaveAllData writes the whole file.
+// The hero list may also be stored at the end of the frame (SaveHeroListAtFrameEnd): the last list handed
+// over is stored then, or at once before anything reads the store or writes the file, so every reader and
+// every written file sees what an immediate store would have given. Without a runtime it is stored at once.
 #pragma once
 
 #include <gmpxx.h>
@@ -39,14 +42,22 @@ public:
     void SetKvsSetting(const std::string& fileName);
     // Writes the whole file; the disk work happens off the game thread (engine/save/save_writer.h).
     void SaveAllData();
-    const engine::KvFile& cache() const { return *cache_; }
-    void DeleteForTest(std::string_view key) { cache_->DeleteKey(key); }
+    const engine::KvFile& cache() const {
+        StorePendingHeroList();
+        return *cache_;
+    }
+    void DeleteForTest(std::string_view key) {
+        StorePendingHeroList();
+        cache_->DeleteKey(key);
+    }
     template <class T>
     T Load(std::string_view key, const T& def) const {
+        StorePendingHeroList();
         return cache_->Load(key, def);
     }
     template <class T>
     void Save(std::string_view key, const T& value) {
+        StorePendingHeroList();
         cache_->Save(key, value);
     }
 
@@ -140,6 +151,14 @@ public:
     // Heroes.
     std::vector<HeroData> LoadHeroList() const;
     void SaveHeroList(const std::vector<HeroData>& heroes);
+    // Keeps a copy of the list and stores it when the frame ends (see the top of this file).
+    void SaveHeroListAtFrameEnd(const std::vector<HeroData>& heroes);
+    // Whether a list waits for the end of the frame.
+    bool HeroListPending() const { return heroListPending_; }
+    // Stores a list kept for the end of the frame now; nothing when none is kept.
+    void StorePendingHeroList() const {
+        if (heroListPending_) StorePendingHeroListNow();
+    }
     std::vector<int> LoadHeroUseList() const;
     void SaveHeroUseList(int slot, int heroId);
     void RemoveHeroUseList(int heroId);
@@ -185,7 +204,12 @@ private:
     // Adds in 64 bits and keeps the result in the 32-bit range.
     int AddClamped(std::string_view key, int def, int64_t add, int64_t floor = INT32_MIN);
 
+    void StorePendingHeroListNow() const;
+
     std::unique_ptr<engine::KvFile> cache_;
+    // The hero list waiting for the end of the frame; its buffer is kept between frames.
+    mutable std::vector<HeroData> pendingHeroList_;
+    mutable bool heroListPending_ = false;
     mpz_class goldCache_;
     double goldCache2_ = -2;
     std::deque<std::string> stringDiamodCache_ = std::deque<std::string>(40);

@@ -1,7 +1,9 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -176,16 +178,63 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     OnParentChanged();
 }
 
+namespace {
+// A transform that only moves: no turn and a scale of exactly one, compared as bits (a zero axis with
+// negative zeros takes the general road, which gives it the same result).
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+bool OnlyMoves(const Quaternion& r, const Vector3& s) {
+    const uint32_t one = Bits(1.0f);
+    return (Bits(r.x) | Bits(r.y) | Bits(r.z)) == 0 && Bits(r.w) == one && Bits(s.x) == one &&
+           Bits(s.y) == one && Bits(s.z) == one;
+}
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// What a turn with a zero axis gives a finite point, to the bit: the point itself with -0 read as +0.
+// A scale of one multiplies and divides to the same bits, so only-moving levels skip both.
+Vector3 UnturnedPoint(Vector3 v) {
+    return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+}
+// Deep enough for any scene we build; a deeper chain does its upper part first.
+constexpr int kChainBuffer = 32;
+
+// One level of the chain, each way.
+Vector3 LocalToParent(const Transform& t, Vector3 local) {
+    const Quaternion r = t.localRotation();
+    const Vector3 s = t.localScale();
+    if (OnlyMoves(r, s) && Finite(local)) return UnturnedPoint(local) + t.localPosition();
+    return r * Vector3::Scale(s, local) + t.localPosition();
+}
+Vector3 ParentToLocal(const Transform& t, Vector3 p) {
+    const Quaternion r = t.localRotation();
+    const Vector3 s = t.localScale();
+    const Vector3 d = p - t.localPosition();
+    if (OnlyMoves(r, s) && Finite(d)) return UnturnedPoint(d);
+    return SafeDivide(r.Inverse() * d, s);
+}
+}  // namespace
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
-    Transform* par = parent();
-    return par ? par->TransformPoint(p) : p;
+    // Each level in turn, from this one up.
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent())
+        p = LocalToParent(*t, p);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Transform* par = parent();
-    Vector3 p = par ? par->InverseTransformPoint(world) : world;
-    return SafeDivide(localRotation_.Inverse() * (p - localPosition_), localScale_);
+    // Each level in turn, from the root down.
+    const Transform* chain[kChainBuffer];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChainBuffer; t = t->parent())
+        chain[n++] = t;
+    Vector3 p = t ? t->InverseTransformPoint(world) : world;
+    while (n > 0)
+        p = ParentToLocal(*chain[--n], p);
+    return p;
 }
 
 Transform::Transform(GameObject* owner) : owner_(owner) {

@@ -9,6 +9,7 @@
 // Only enabled colliders on active objects take part; disabling one ends its contacts at the next step.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -38,8 +39,8 @@ public:
     Bounds bounds() const override { return KeptBounds(gameObject()); }
     // The same, through the collider's object.
     const Bounds& KeptBounds(const GameObject* owner) const {
-        if (owner->transformStamp() != keptStamp_ || !detail::SameBits(center, keptCenter_) ||
-            !detail::SameBits(size, keptSize_))
+        if (owner->transformStamp() != keptStamp_ || !SameVector(center, keptCenter_) ||
+            !SameVector(size, keptSize_))
             Keep(owner->transform());
         return kept_;
     }
@@ -52,6 +53,12 @@ public:
 
 private:
     void Keep(const Transform* t) const;
+    // detail::SameBits for this hot check, member by member without a copy.
+    static bool SameVector(const Vector3& a, const Vector3& b) {
+        return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+               std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+               std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+    }
 
     // What the kept bounds were computed from, beside `center` and `size`.
     mutable uint64_t keptStamp_ = 0;

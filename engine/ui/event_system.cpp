@@ -267,7 +267,9 @@ void EventSystem::FitCanvases() {
     fitting_.assign(canvases_.begin(), canvases_.end());
     for (auto& h : fitting_) {
         Canvas* c = h.get();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) c->FitToScreen();
+        // A world-space canvas is never fitted: skip it before the walk up for a parent canvas.
+        if (c && c->renderMode != RenderMode::WorldSpace && c->isActiveAndEnabled() && c->isRootCanvas())
+            c->FitToScreen();
     }
     fitting_.clear();
 }

@@ -104,6 +104,8 @@ public:
         }
         return *s_instance;
     }
+    // Whether one was made (and not dropped by a test reset); never makes one.
+    static bool HasInstance() { return static_cast<bool>(s_instance); }
 
 protected:
     Singleton() = default;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
+#include "engine/save/kv_file.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/util.h"
 #include "tests/support/game_fixture.h"
@@ -34,9 +37,37 @@ protected:
             type,
             game::EventListenerDelegate::Bind(count, [count](MsgType, const game::MsgArgs&) { ++*count; }));
     }
+    // Runs `work` once, inside the next frame's update.
+    void InOneFrame(std::function<void()> work) {
+        const int id = runtime().AddPhaseHook(engine::Phase::Update, std::move(work));
+        Step();
+        runtime().RemovePhaseHook(id);
+    }
+    // The hero list the save file on disk holds.
+    std::vector<HeroData> OnDisk() {
+        FlushSaves();
+        engine::KvFile file(dataDir() / "adult.kvs");
+        return file.Load("key_hero_list", std::vector<HeroData>{});
+    }
     int heroes = 0;
     int counts[40] = {};
 };
+
+// Field by field, each with its name in a failure.
+void ExpectSameRecords(const std::vector<HeroData>& got, const std::vector<HeroData>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].is_unlock, want[i].is_unlock);
+        EXPECT_EQ(got[i].hero_id, want[i].hero_id);
+        EXPECT_EQ(got[i].hero_level, want[i].hero_level);
+        EXPECT_EQ(got[i].star, want[i].star);
+        EXPECT_EQ(got[i].hp, want[i].hp);
+        EXPECT_EQ(got[i].unlock_debris, want[i].unlock_debris);
+        EXPECT_EQ(got[i].star_debris, want[i].star_debris);
+        EXPECT_EQ(got[i].reviveTime, want[i].reviveTime);
+    }
+}
 
 TEST_F(HeroRosterTest, ANewPlayerGetsOneLockedRecordPerHero) {
     auto& list = roster().LoadHeroList();
@@ -150,6 +181,64 @@ TEST_F(HeroRosterTest, ADeadHeroWaitsTenSecondsALevelAndAMinuteAStar) {
     EXPECT_FALSE(h.IsDead());
     roster().SetHeroHP(1, 25);
     EXPECT_EQ(h.hp, 25);
+}
+
+TEST_F(HeroRosterTest, AFrameOfHitsIsStoredOnceAtItsEndAsEachHitWouldHaveStoredIt) {
+    clock().Set({2000, 1, 1, 0, 16, 40, 0});
+    std::vector<HeroData> afterLastHit;
+    InOneFrame([&] {
+        roster().SetHeroHP(1, 120);
+        roster().SetHeroHP(1, 80);
+        roster().SetHeroHP(2, 0);  // a death: full hit points and a revive time
+        EXPECT_TRUE(PlayerData::Instance().HeroListPending());
+        afterLastHit = roster().LoadHeroList();
+    });
+    EXPECT_FALSE(PlayerData::Instance().HeroListPending()) << "the frame's end stores it";
+    ASSERT_EQ(afterLastHit[0].hp, 80);
+    ASSERT_GT(afterLastHit[1].reviveTime, 0);
+    ExpectSameRecords(PlayerData::Instance().LoadHeroList(), afterLastHit);
+    PlayerData::Instance().SaveAllData();
+    ExpectSameRecords(OnDisk(), afterLastHit);
+}
+
+TEST_F(HeroRosterTest, ReadsAndWritesInTheFrameOfAHitSeeItsHitPoints) {
+    // A read of the store, a write of the whole file, a newer list and a change of file, each after a hit.
+    InOneFrame([&] {
+        roster().SetHeroHP(1, 70);
+        EXPECT_EQ(PlayerData::Instance().LoadHeroList()[0].hp, 70);
+        EXPECT_EQ(PlayerData::Instance().Load("key_hero_list", std::vector<HeroData>{})[0].hp, 70);
+        roster().SetHeroHP(1, 60);
+        PlayerData::Instance().SaveAllData();
+        EXPECT_FALSE(PlayerData::Instance().HeroListPending());
+    });
+    EXPECT_EQ(OnDisk()[0].hp, 60) << "the write in the frame carried the hit";
+
+    InOneFrame([&] {
+        roster().SetHeroHP(1, 50);
+        roster().UpHero(1);  // stores at once, healed: the frame's end must not bring the hit back
+    });
+    EXPECT_EQ(PlayerData::Instance().LoadHeroList()[0].hp, INT_MAX);
+    EXPECT_EQ(PlayerData::Instance().LoadHeroList()[0].hero_level, 2);
+
+    InOneFrame([&] {
+        roster().SetHeroHP(1, 40);
+        PlayerData::Instance().SetKvsSetting("child.kvs");
+    });
+    EXPECT_FALSE(PlayerData::Instance().cache().HasKey("key_hero_list")) << "the hit stays with its own file";
+    PlayerData::Instance().SetKvsSetting("adult.kvs");
+}
+
+TEST_F(HeroRosterTest, AHitStoredByARuntimeThatEndsAndByTheNextOne) {
+    // The roster and the store outlive a runtime: one ending stores what its frame kept, the next one
+    // stores its own frames' hits.
+    roster().SetHeroHP(1, 30);
+    ASSERT_TRUE(PlayerData::Instance().HeroListPending());
+    Restart();
+    EXPECT_FALSE(PlayerData::Instance().HeroListPending());
+    EXPECT_EQ(PlayerData::Instance().LoadHeroList()[0].hp, 30);
+    InOneFrame([&] { roster().SetHeroHP(1, 20); });
+    EXPECT_FALSE(PlayerData::Instance().HeroListPending());
+    EXPECT_EQ(PlayerData::Instance().LoadHeroList()[0].hp, 20);
 }
 
 TEST_F(HeroRosterTest, IdsOutsideTheRosterAreReportedAndChangeNothing) {
