@@ -59,6 +59,27 @@ constexpr int kMonsters = 150;
 constexpr int kHeroes = 6;
 constexpr int kBuffs = 20;
 
+// The castle row both table sets use: level 1 of 1000 hit points on our models.
+nlohmann::json CastleRows() {
+    return nlohmann::json::array(
+        {TableFiles::G("BattlefieldCfg", {{"id", 1},
+                                          {"lv", 1},
+                                          {"hp", 1000},
+                                          {"res", "Prefabs/Castle/Castle_T1"},
+                                          {"die", "Prefabs/Castle/CastleRuin_T1"},
+                                          {"bgIcon", "Sprites/Battle/BattleBg_T1"}})});
+}
+
+// Runtime options over a bench table set, written once per process.
+template <class Files>
+engine::RuntimeOptions OptionsOver() {
+    static const Files files;
+    engine::RuntimeOptions options = bench::RuntimeOptions();
+    options.overlay = files.overlay;
+    options.generated = files.generated;
+    return options;
+}
+
 // A fighter at real units' rates.
 class BenchFighter : public game::Creature {
 public:
@@ -155,24 +176,12 @@ struct BenchFiles {
             slots.push_back(
                 TableFiles::G("BattleFiledPosCfg", {{"id", i}, {"unlockLV", 1}, {"type", 2 - i % 2}}));
         tables.PutWorld(
-            {{"BuffConfig", buffs},
-             {"BattleFiledPosCfg", slots},
-             {"BattlefieldCfg", nlohmann::json::array({TableFiles::G(
-                                    "BattlefieldCfg", {{"id", 1},
-                                                       {"lv", 1},
-                                                       {"hp", 1000},
-                                                       {"res", "Prefabs/Castle/Castle_T1"},
-                                                       {"die", "Prefabs/Castle/CastleRuin_T1"},
-                                                       {"bgIcon", "Sprites/Battle/BattleBg_T1"}})})}});
+            {{"BuffConfig", buffs}, {"BattleFiledPosCfg", slots}, {"BattlefieldCfg", CastleRows()}});
     }
 };
 
 engine::RuntimeOptions BattleOptions() {
-    static const BenchFiles files;
-    engine::RuntimeOptions options = bench::RuntimeOptions();
-    options.overlay = files.overlay;
-    options.generated = files.generated;
-    return options;
+    return OptionsOver<BenchFiles>();
 }
 
 // The field: the castle set up by Init with its 20 buffs, the heroes before it, the monsters 0.2 apart
@@ -394,31 +403,20 @@ struct CreatureBenchFiles {
                                                           {"growthConfig", 1}}));
         }
         growth.push_back(TableFiles::G("GrowthConfig", {{"id", 1}, {"skillID", 1}, {"factor", 1.0}}));
-        tables.PutWorld(
-            {{"BuffConfig", buffs},
-             {"BattleFiledPosCfg", slots},
-             {"SkillConfig", skills},
-             {"MonsterCfg", monsters},
-             {"MonsterCreateCfg", groups},
-             {"CheckpointConfig", stage},
-             {"HeroConfig", heroes},
-             {"GrowthConfig", growth},
-             {"BattlefieldCfg",
-              json::array({TableFiles::G("BattlefieldCfg", {{"id", 1},
-                                                            {"lv", 1},
-                                                            {"hp", 1000},
-                                                            {"res", "Prefabs/Castle/Castle_T1"},
-                                                            {"die", "Prefabs/Castle/CastleRuin_T1"},
-                                                            {"bgIcon", "Sprites/Battle/BattleBg_T1"}})})}});
+        tables.PutWorld({{"BuffConfig", buffs},
+                         {"BattleFiledPosCfg", slots},
+                         {"SkillConfig", skills},
+                         {"MonsterCfg", monsters},
+                         {"MonsterCreateCfg", groups},
+                         {"CheckpointConfig", stage},
+                         {"HeroConfig", heroes},
+                         {"GrowthConfig", growth},
+                         {"BattlefieldCfg", CastleRows()}});
     }
 };
 
 engine::RuntimeOptions CreatureOptions() {
-    static const CreatureBenchFiles files;
-    engine::RuntimeOptions options = bench::RuntimeOptions();
-    options.overlay = files.overlay;
-    options.generated = files.generated;
-    return options;
+    return OptionsOver<CreatureBenchFiles>();
 }
 
 // Our formation grids, as the scene's tuning values hold them.
