@@ -7,6 +7,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -206,6 +207,63 @@ TEST_F(WindowTest, ATextInTheWorldIsDrawnAtItsPlaceThroughTheMainCamera) {
     EXPECT_EQ(png.Bright(0, 865, 720, 1280), 0);
     EXPECT_EQ(png.Bright(0, 815, 415, 865), 0);
     EXPECT_EQ(png.Bright(505, 815, 720, 865), 0);
+}
+
+TEST_F(WindowTest, AnImageWithAGrayscaleMaterialIsDrawnInTheLumaOfItsColourAndPicture) {
+    // A picture red on its left half and green on its right.
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pic, nullptr);
+    SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+    SDL_FillRect(pic, &left, SDL_MapRGBA(pic->format, 255, 0, 0, 255));
+    SDL_FillRect(pic, &right, SDL_MapRGBA(pic->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(pic, Out("pic.png").c_str()), 0);
+    SDL_FreeSurface(pic);
+    auto sprite = std::make_unique<Sprite>();
+    sprite->width = 20;
+    sprite->height = 10;
+    sprite->file = Out("pic.png").string();
+    auto* gray = Resources::Load<Material>("Material/Gray");
+    ASSERT_NE(gray, nullptr);
+
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto image = [&](const char* name, Vector2 at, Color color, bool withPicture, bool grayscale) {
+        Image* img = testing_support::Box(canvas->rectTransform(), name, at, {200, 100}, color);
+        if (withPicture) img->sprite = sprite.get();
+        if (grayscale) img->material = gray;
+    };
+    image("White", {-150, 0}, Color::white(), true, true);         // x 110..310, y 590..690 from the top
+    image("Tinted", {150, 0}, {0.5f, 1, 1, 1}, true, true);        // x 410..610
+    image("Plain", {0, 300}, {0.2f, 0.8f, 0.4f, 1}, false, true);  // y 290..390
+    image("Colour", {0, -300}, Color::white(), true, false);       // y 890..990
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("gray.png"), {}, &error)) << error;
+    Pixels png(Out("gray.png"));
+    ASSERT_NE(png.s, nullptr);
+    struct Case {
+        int x, y;
+        int luma;  // 255 x (0.299 r + 0.587 g + 0.114 b) of colour times picture
+        const char* what;
+    };
+    const Case cases[] = {
+        {160, 640, 76, "red under white"},
+        {260, 640, 150, "green under white"},
+        {460, 640, 38, "red under (0.5, 1, 1): the luma of the product, not 65 of the two lumas"},
+        {560, 640, 150, "green under (0.5, 1, 1)"},
+        {360, 340, 147, "a plain rectangle of (0.2, 0.8, 0.4)"},
+    };
+    for (const auto& c : cases) {
+        SDL_Color got = png.At(c.x, c.y);
+        EXPECT_EQ(got.r, got.g) << c.what;
+        EXPECT_EQ(got.g, got.b) << c.what;
+        EXPECT_NEAR(got.r, c.luma, 2) << c.what;
+    }
+    // Without the material the picture keeps its colours.
+    SDL_Color red = png.At(310, 940), green = png.At(410, 940);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 50);
+    EXPECT_GT(green.g, 200);
+    EXPECT_LT(green.r, 50);
 }
 
 TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
