@@ -103,7 +103,8 @@ SDL_Texture* Painter::GrayPicture(const std::string& file, Color color) {
                 auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
                 for (int x = 0; x < s->w; ++x) {
                     Uint8* p = row + static_cast<ptrdiff_t>(x) * 4;
-                    float l = Luma(p[0] / 255.0f * color.r, p[1] / 255.0f * color.g, p[2] / 255.0f * color.b);
+                    auto unit = [](Uint8 v) { return static_cast<float>(v) / 255.0f; };
+                    float l = Luma(unit(p[0]) * color.r, unit(p[1]) * color.g, unit(p[2]) * color.b);
                     p[0] = p[1] = p[2] = Byte(l);
                 }
             }
