@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/toast.h"
 #include "foundation/framework/ui_manager.h"
@@ -305,6 +306,37 @@ TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     window.PumpEvents();
     Step(1);
     EXPECT_EQ(counter->submits, 1);
+}
+
+TEST_F(WindowTest, AWindowSendsTheWheelToTheScrollViewUnderTheMouse) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto* view = testing_support::Box(canvas->rectTransform(), "List", {0, 0}, {300, 300});
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content =
+        testing_support::Box(view->rectTransform(), "Rows", {0, 0}, {300, 700})->rectTransform();
+    scroll->SetVerticalNormalizedPosition(0);
+    Window window;
+    WindowOptions options;
+    options.scale = 0.5f;
+    std::string error;
+    ASSERT_TRUE(window.Open(runtime(), options, &error)) << error;
+    window.Present();
+    auto wheel = [&](int windowX, int windowY) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = -1;  // a notch towards the player
+        e.wheel.mouseX = windowX;
+        e.wheel.mouseY = windowY;
+        SDL_PushEvent(&e);
+        window.PumpEvents();
+        Step(1);
+    };
+    wheel(180, 320);  // the window's centre at half scale: over the list
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), scroll->scrollSensitivity / 400);
+    wheel(10, 10);  // over nothing
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), scroll->scrollSensitivity / 400);
 }
 
 }  // namespace
