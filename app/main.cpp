@@ -153,6 +153,10 @@ int main(int argc, char** argv) {
     app.add_option("--scene", firstScene, "The first scene")->capture_default_str();
     bool headless = false;
     app.add_flag("--headless", headless, "Never open a window");
+    std::string playSave;
+    app.add_option(
+        "--save", playSave,
+        "Play from this save file (copied in as adult.kvs; a fresh data folder unless --data-dir)");
 
     auto* shot = app.add_subcommand("screenshot", "Render one frame to a PNG file (no display needed)");
     std::string shotOut;
@@ -278,8 +282,14 @@ int main(int argc, char** argv) {
         o.summary = summaryFile;
         return game::sim::RunSim(o, std::cout, std::cerr);
     }
+    if (!sim->parsed() && !shot->parsed() && !playSave.empty()) {
+        boot.save = playSave;
+        boot.temporaryDataDir = true;
+    }
     if (shot->parsed()) {
         boot.save = shotSave;
+        // A save to start from is copied into a fresh folder, never over the player's own.
+        boot.temporaryDataDir = !shotSave.empty();
         boot.seed = 0;  // the same picture every time
     }
     std::signal(SIGINT, OnSignal);

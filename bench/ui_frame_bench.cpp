@@ -3,12 +3,22 @@
 // display's after-update refresh. The quiet variant sends nothing.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/bench_runtime.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
+#include "engine/core/scene.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/singleton.h"
+#include "ui/hud/hud_manager.h"
 #include "ui/hud/hud_panel.h"
+#include "ui/hud/hud_red_dot.h"
+#include "world/battle/battlefield.h"
+#include "world/battle/hero.h"
+#include "world/battle/monster.h"
+#include "world/run/game_help.h"
+#include "world/run/game_world.h"
 #include "world/run/panels.h"
 
 namespace {
@@ -59,5 +69,70 @@ void BM_UiFrameQuiet(benchmark::State& state) {
     UiFrame(state, 0);
 }
 BENCHMARK(BM_UiFrameQuiet)->Unit(benchmark::kMicrosecond);
+
+// The display over the battle at wave scale, on the world scene: the display shown over the late-game
+// save (its start of play lays out the slot buttons), 150 monster bars and 6 hero bars following bare units,
+// the display's five red dots flagged and due in every frame (in play: at most once a second) and 1,000
+// GoldChange sent in the frame.
+template <class T>
+T* BarUnit(float x, float y) {
+    engine::GameObject* go = engine::GameObject::Create("Unit");
+    go->transform()->SetPosition({x, y, 0});
+    auto* unit = go->AddComponent<T>();
+    unit->hud = engine::GameObject::Create("hud", go->transform())->transform();
+    unit->hud->SetLocalPosition({0, 1, 0});
+    unit->maxHp = 1000;
+    unit->hp = 700;
+    return unit;
+}
+
+void BM_UiFrameWithOverlays(benchmark::State& state) {
+    game::SingletonRegistry::ResetAllForTests();
+    {
+        engine::Runtime runtime(bench::RuntimeOptions());
+        game::GameHelp::SetGround({}, 0);
+        engine::SceneManager::LoadSceneNow("World");
+        runtime.Step(1.0 / 60.0);
+        game::PlayerData::Instance().SetPlayerState(0);
+        game::GameWorld::Instance()->Battlefield()->Init();
+        auto* overlay = engine::FindObjectOfType<game::HUDManager>();
+        const float ground = game::GameHelp::GroundHeight();
+        std::vector<game::Monster*> monsters;
+        for (int i = 0; i < 150; ++i)
+            monsters.push_back(BarUnit<game::Monster>(-2.f + 0.04f * static_cast<float>(i), ground));
+        std::vector<game::Hero*> heroes;
+        for (int i = 0; i < 6; ++i)
+            heroes.push_back(BarUnit<game::Hero>(-4.f + 0.2f * static_cast<float>(i), ground));
+        game::HUDPanel* hud = LateGameDisplay();
+        auto* dots = hud ? hud->GetComponent<game::HUDRedDot>() : nullptr;
+        if (!overlay || !dots) {
+            state.SkipWithError("no display with its red dots, or no battle overlay");
+            return;
+        }
+        for (game::Monster* m : monsters)
+            overlay->OnMonsterInjured(m);
+        for (game::Hero* h : heroes)
+            overlay->OnMonsterCreate(h);
+        auto& msg = game::MsgCenter::Instance();
+        for (int i = 0; i < 10; ++i)
+            runtime.Step(1.0 / 60.0);
+        const int evaluations = dots->evaluations();
+        for (auto _ : state) {
+            for (int i = 0; i < 1000; ++i)
+                msg.SendMsg(game::MsgType::GoldChange);
+            dots->lastTime = 0;
+            runtime.Step(1.0 / 60.0);
+        }
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["bars"] = static_cast<double>(overlay->BarCount());
+        state.counters["slot_buttons"] = static_cast<double>(overlay->addBtns().size());
+        state.counters["evaluations_per_frame"] =
+            static_cast<double>(dots->evaluations() - evaluations) / frames;
+        if (overlay->BarCount() != 156) state.SkipWithError("every unit should have its bar");
+        benchmark::DoNotOptimize(hud->gold->text.data());
+    }
+    game::SingletonRegistry::ResetAllForTests();
+}
+BENCHMARK(BM_UiFrameWithOverlays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -97,6 +97,7 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         {"goldShown", NumberConvert::ConvertNumberToUnit(data.GetGold2())},
         {"diamonds", data.GetDiamond()},
         {"stage", data.GetCheckpoint()},
+        {"bossLevel", data.GetChallengeBossLevel()},
         {"shaftsUnlocked", data.GetHighestUnlockLevel()},
         {"playerLevel", data.GetPlayerLevel()},
         {"rebirths", data.GetRebornTimes()},
@@ -127,11 +128,11 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
                     s["wall"]["seconds"].get<double>(), s["wall"]["framesPerSecond"].get<double>()));
     const auto& f = s["final"];
     lines.push_back(
-        fmt::format("sim: gold {} ({}), diamonds {}, stage {}, shafts unlocked {}, player level {}, "
-                    "rebirths {}, castle falls {}",
+        fmt::format("sim: gold {} ({}), diamonds {}, stage {}, boss level {}, shafts unlocked {}, player "
+                    "level {}, rebirths {}, castle falls {}",
                     f["goldShown"].get<std::string>(), f["gold"].get<std::string>(), f["diamonds"].get<int>(),
-                    f["stage"].get<int>(), f["shaftsUnlocked"].get<int>(), f["playerLevel"].get<int>(),
-                    f["rebirths"].get<int>(), f["castleFalls"].get<int>()));
+                    f["stage"].get<int>(), f["bossLevel"].get<int>(), f["shaftsUnlocked"].get<int>(),
+                    f["playerLevel"].get<int>(), f["rebirths"].get<int>(), f["castleFalls"].get<int>()));
     auto pairs = [](const nlohmann::json& object) {
         std::string text;
         for (auto it = object.begin(); it != object.end(); ++it)

@@ -6,7 +6,8 @@
 // (shafts: running / highest unlocked / count; hp: the castle's hit points in % of its maximum, "-" without
 // a castle.)
 //
-// The summary: seed, game time, frames; final gold, diamonds, stage, shafts unlocked, player level,
+// The summary: seed, game time, frames; final gold, diamonds, stage, boss challenge level (the next boss's;
+// it rises with each boss beaten), shafts unlocked, player level,
 // rebirths, castle falls; the player's actions by kind; the panels that were asked for and have no
 // template; warnings and errors by count (from the engine's log stream while the report lives); notes (a
 // castle that stays fallen, a save file the store kept aside). Wall seconds and frames per wall second are

@@ -11,6 +11,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "mine/upgrade_button.h"
+#include "ui/hud/boss_info_panel.h"
+#include "ui/hud/hud_panel.h"
+#include "ui/hud/pass_panel.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -25,6 +28,11 @@ std::vector<std::string> PlayerPaths::ShaftWidgets() {
 
 std::vector<std::string> PlayerPaths::SceneWidgets() {
     return {kMineView, kSwipeArea};
+}
+
+std::vector<std::pair<std::string, std::string>> PlayerPaths::PanelWidgets() {
+    return {{"PassPanel", kBossButton},    {"PassPanel", kJumpUp},           {"PassPanel", kJumpDown},
+            {"BossInfoPanel", kChallenge}, {"BossInfoPanel", kClosePreview}, {"HUDPanel", kCastleBar}};
 }
 
 uint32_t DerivePlayerSeed(uint32_t runSeed) {
@@ -78,6 +86,13 @@ bool InView(engine::GameObject* go) {
     return inner.Contains(engine::EventSystem::ScreenPointOf(go));
 }
 
+// The shown panel of that class, or null.
+template <class T>
+engine::GameObject* ShownPanel() {
+    T* panel = engine::FindObjectOfType<T>();
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
 engine::InputEvent Pointer(engine::InputEvent::Kind kind, engine::Vector2 at) {
     engine::InputEvent e;
     e.kind = kind;
@@ -116,8 +131,10 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::Look() {
+    if (Preview()) return;
     if (Revive()) return;
     if (Swipe()) return;
+    if (Boss()) return;
     if (NextShaft()) return;
     if (Diamonds()) return;
     Upgrade();
@@ -139,6 +156,14 @@ void ScriptedPlayer::Tap(engine::GameObject* target, const std::string& kind) {
     const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
     Gesture(at, at, 0, 2);
     ++actions_["tap:" + kind];
+    lastKind_ = kind;
+}
+
+float ScriptedPlayer::CastleBar() {
+    engine::GameObject* hud = ShownPanel<HUDPanel>();
+    engine::GameObject* bar = Under(hud, PlayerPaths::kCastleBar);
+    const auto* slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
+    return slider && bar->activeInHierarchy() ? slider->value() : -1.f;
 }
 
 bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
@@ -149,10 +174,47 @@ bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
     const engine::Vector2 centre = view.center();
     // Dragging up brings what lies below into view; a person drags at most most of the view at once and
     // holds still before lifting, so the view does not fling past.
-    const float distance = std::clamp(centre.y - at.y, -0.8f * view.height, 0.8f * view.height);
+    const float away = centre.y - at.y;  // above 0: below the view's centre
+    const bool jumped = lastKind_ == "jump-up" || lastKind_ == "jump-down";
+    if (jumped && Now() - lastJump_ < 3) return true;  // the view still glides: wait for it
+    if (!jumped && std::fabs(away) > view.height) {
+        // Far away: the stage overlay's jump button towards it, when it shows one.
+        const bool down = away > 0;
+        engine::GameObject* jump =
+            Under(ShownPanel<PassPanel>(), down ? PlayerPaths::kJumpDown : PlayerPaths::kJumpUp);
+        if (Usable(jump)) {
+            Tap(jump, down ? "jump-down" : "jump-up");
+            lastJump_ = Now();
+            return true;
+        }
+    }
+    const float distance = std::clamp(away, -0.8f * view.height, 0.8f * view.height);
     const engine::Vector2 from{centre.x, centre.y - distance / 2};
     Gesture(from, {centre.x, centre.y + distance / 2}, 6, 3);
     ++actions_["drag:mine-view"];
+    lastKind_ = "drag";
+    return true;
+}
+
+bool ScriptedPlayer::Preview() {
+    engine::GameObject* preview = ShownPanel<BossInfoPanel>();
+    if (!preview) return false;
+    engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
+    if (CastleBar() > 0.5f && Usable(challenge)) {
+        Tap(challenge, "challenge-boss");
+        return true;
+    }
+    engine::GameObject* close = Under(preview, PlayerPaths::kClosePreview);
+    if (!Usable(close)) return false;
+    Tap(close, "close-boss-preview");
+    return true;
+}
+
+bool ScriptedPlayer::Boss() {
+    if (CastleBar() <= 0.5f) return false;
+    engine::GameObject* button = Under(ShownPanel<PassPanel>(), PlayerPaths::kBossButton);
+    if (!Usable(button) || !InView(button)) return false;
+    Tap(button, "boss");
     return true;
 }
 
@@ -201,6 +263,7 @@ bool ScriptedPlayer::Swipe() {
     Gesture({at.x - kHalf, at.y + kHalf / 4}, {at.x + kHalf, at.y - kHalf / 4}, 6, 0);
     lastSwipe_ = Now();
     ++actions_["swipe"];
+    lastKind_ = "swipe";
     return true;
 }
 

@@ -6,17 +6,25 @@
 //
 // Between actions it waits a seeded 0.3 to 1.5 s of game time, and only then looks at the scene. At a look,
 // the first rule that acts wins:
+//   preview  the boss preview open: its challenge button while the display's castle bar reads above 0.5,
+//            else its close button;
 //   revive   a shaft's revive button, top first (scrolled to first);
 //   swipe    at most every 2 s, across the monster nearest the castle among those within 3 units of it
 //            along the field, at its place on the screen;
+//   boss     the stage overlay's boss button, shown, while the castle bar reads above 0.5 (it opens the
+//            preview, which the next look answers);
 //   next     the next shaft's offer: the mine view is dragged until the offer is inside the mine-yard
 //            camera's view; the gold unlock when interactable, else the video unlock, taken for a share
 //            `videoRate` of the offers (drawn once an offer);
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+// Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
+// towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
+// settle and drags from there); else a drag of the mine view.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
-// view's drag surface and the swipe receiver at their world-scene paths.
+// view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
+// panels' roots (PanelWidgets).
 //
 // Its random source is its own, seeded from the run's seed through DerivePlayerSeed, so its choices never
 // shift the game's draws.
@@ -27,6 +35,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -48,9 +57,19 @@ struct PlayerPaths {
     static constexpr const char* kUpgradeFive = "Canvas/UnlockGroup/Upgrade/X5";
     static constexpr const char* kUpgradeTen = "Canvas/UnlockGroup/Upgrade/X10";
 
+    // Under the panels' roots.
+    static constexpr const char* kBossButton = "bossBtn";             // PassPanel
+    static constexpr const char* kJumpUp = "upBtn";                   // PassPanel
+    static constexpr const char* kJumpDown = "downBtn";               // PassPanel
+    static constexpr const char* kChallenge = "Window/challengeBtn";  // BossInfoPanel
+    static constexpr const char* kClosePreview = "Window/closeBtn";   // BossInfoPanel
+    static constexpr const char* kCastleBar = "hp";                   // HUDPanel
+
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
     static std::vector<std::string> SceneWidgets();
+    // (panel class, path under its root) of every panel widget a rule names.
+    static std::vector<std::pair<std::string, std::string>> PanelWidgets();
 };
 
 struct PlayerOptions {
@@ -82,8 +101,10 @@ private:
     using Frame = std::vector<engine::InputEvent>;
 
     void Look();
+    bool Preview();
     bool Revive();
     bool Swipe();
+    bool Boss();
     bool NextShaft();
     bool Diamonds();
     bool Upgrade();
@@ -91,6 +112,8 @@ private:
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
     bool DragTowards(engine::GameObject* target);
+    // The display's castle bar as it reads (-1 without a display).
+    static float CastleBar();
     void Gesture(engine::Vector2 from, engine::Vector2 to, int moves, int holds);
     std::vector<engine::GameObject*> Shafts() const;
 
@@ -99,6 +122,9 @@ private:
     std::deque<Frame> gesture_;
     double nextLook_ = 0;
     double lastSwipe_ = -1e9;
+    // The kind of the last action started, and when the last jump button was tapped.
+    std::string lastKind_;
+    double lastJump_ = -1e9;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;

@@ -96,7 +96,7 @@ def pass_panel():
     bar = rebase(buff_bar(), "skillsObj/BuffBar")
     bar["transform"]["anchoredPosition"] = [0, 0]
     fight = {"name": "fightObj", "active": False, "layer": UI,
-             "transform": rect(anchoredPosition=[0, 390], sizeDelta=[360, 70]),
+             "transform": rect(anchoredPosition=[0, 335], sizeDelta=[360, 70]),
              "children": [
                  text("Waves", [-120, 16], [100, 32], "波次", 24, "#FFE680FF"),
                  text("curGroupText", [40, 16], [60, 32], "0", 26),
@@ -127,8 +127,9 @@ def pass_panel():
     up = button("upBtn", [300, -180], [96, 96], "#3C6EB4FF", "顶部", 24, call("PassPanel", "OnUp"))
     down = button("downBtn", [300, -560], [96, 96], "#3C6EB4FF", "底部", 24, call("PassPanel", "OnDown"))
     up["active"] = down["active"] = False
+    # The stage and its waves below the display's top rows (the feature buttons reach down to 440).
     return full("PassPanel", [
-        text("levelText", [0, 450], [300, 44], "第 1 关", 34, "#FFFFFFFF"),
+        text("levelText", [0, 405], [300, 44], "第 1 关", 34, "#FFFFFFFF"),
         fight,
         boss,
         # Above the hero slots and left of the boss button, so the bar's buttons cover neither.

@@ -434,7 +434,9 @@ def canvas(stars):
                                      "sizeDelta": [CANVAS_W, CANVAS_H],
                                      "scale": [CANVAS_SCALE, CANVAS_SCALE, CANVAS_SCALE]},
                 active=False,
-                components=[{"type": "UI.Canvas", "fields": {"renderMode": 2, "sortingOrder": 5}},
+                # Below every panel layer (1 and up), so panels, their dim mask and the stage overlay's
+                # jump buttons cover a shaft's buttons; above the mine view's drag surface (-10).
+                components=[{"type": "UI.Canvas", "fields": {"renderMode": 2, "sortingOrder": -3}},
                             {"type": "UI.GraphicRaycaster"}],
                 children=[text("LineInfo", [-470, 95], [50, 40], "", 28, "#FFE14DFF"), running, locked, dead])
 

@@ -40,6 +40,23 @@ TEST_F(PlayerPathsTest, EveryShaftTemplateHoldsEveryWidgetTheRulesName) {
     }
 }
 
+TEST_F(PlayerPathsTest, EveryPanelTemplateHoldsTheWidgetsTheRulesName) {
+    for (const auto& [panel, path] : PlayerPaths::PanelWidgets()) {
+        SCOPED_TRACE(panel + "/" + path);
+        const auto* prefab = engine::Resources::Load<engine::Prefab>("UI/" + panel);
+        ASSERT_NE(prefab, nullptr);
+        engine::GameObject* root = engine::Instantiate(*prefab);
+        engine::Transform* widget = root->transform()->Find(path);
+        ASSERT_NE(widget, nullptr);
+        // The castle bar is read, every other widget tapped.
+        if (path == PlayerPaths::kCastleBar) {
+            EXPECT_NE(widget->gameObject()->GetComponent<engine::Slider>(), nullptr);
+        } else {
+            EXPECT_NE(widget->gameObject()->GetComponent<engine::Button>(), nullptr);
+        }
+    }
+}
+
 TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheShaftsTheMineViewAndTheSwipeReceiver) {
     game::GameHelp::SetGround({}, 0);
     ASSERT_NE(engine::SceneManager::LoadSceneNow("World"), nullptr);

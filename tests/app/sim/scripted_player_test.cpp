@@ -67,7 +67,7 @@ ShaftStandIn MakeShaft(int id, float y, engine::Camera* yard) {
     auto* canvas = canvasGo->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::WorldSpace;
     canvas->worldCamera = yard;
-    canvas->sortingOrder = 5;
+    canvas->sortingOrder = -3;
     canvasGo->AddComponent<engine::GraphicRaycaster>();
     canvasGo->SetActive(true);
     return shaft;

@@ -44,8 +44,8 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     EXPECT_EQ(json["seed"], 7);
     EXPECT_EQ(json["frames"], 360);
     EXPECT_DOUBLE_EQ(json["gameSeconds"].get<double>(), 12);
-    for (const char* key : {"gold", "goldShown", "diamonds", "stage", "shaftsUnlocked", "playerLevel",
-                            "rebirths", "castleFalls"}) {
+    for (const char* key : {"gold", "goldShown", "diamonds", "stage", "bossLevel", "shaftsUnlocked",
+                            "playerLevel", "rebirths", "castleFalls"}) {
         EXPECT_TRUE(json["final"].contains(key)) << key;
     }
     EXPECT_TRUE(json["actions"].is_object());

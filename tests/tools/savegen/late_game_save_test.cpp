@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
+#include "engine/core/files.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -47,6 +50,20 @@ TEST_F(LateGameSaveTest, TheFileOnDiskHoldsTheLateGamePlayer) {
     EXPECT_EQ(data.GetDiamond(), 5000);
     EXPECT_EQ(data.GetStory(), 1);
     EXPECT_EQ(data.GetGuides(), 16383);
+}
+
+// tests/fixtures/saves/late.kvs is the generator's output, committed: a change of the generator (or of the
+// store's format) shows here until the fixture is written again
+// (tools/savegen/savegen --out DIR, then DIR/adult.kvs over it).
+TEST_F(LateGameSaveTest, TheCommittedFixtureIsWhatTheGeneratorWrites) {
+    game::PlayerData::Instance().SetKvsSetting("adult.kvs");
+    savegen::WriteLateGameSave();
+    FlushSaves();
+    const auto written = engine::ReadTextFile(dataDir() / "adult.kvs");
+    const auto committed = engine::ReadTextFile("tests/fixtures/saves/late.kvs");
+    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(committed.has_value()) << "tests/fixtures/saves/late.kvs";
+    EXPECT_EQ(nlohmann::json::parse(*committed), nlohmann::json::parse(*written));
 }
 
 }  // namespace

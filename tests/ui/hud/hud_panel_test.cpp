@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "foundation/utility/number_convert.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/hud/hud_red_dot.h"
 #include "world/presentation/effect_help.h"
 
 namespace {
@@ -387,6 +389,41 @@ TEST_F(HudTest, TheLevelUpButtonOpensTheLevelUpPanelAndCountsTheTask) {
     Click("upgradeBtn");
     EXPECT_EQ(Timeline(), (std::vector<Happened>{{"UpGoldPanel", 4, true}, {"TaskEvent", 0, false}}));
     EXPECT_EQ(AnalyticsNames(), (std::vector<std::string>{"game_uprole_click"}));
+}
+
+// The red dots sit on the display's root and mark its feature buttons: the castle dot lights once the
+// diamonds pay for the next castle level, in the next whole second after the change.
+TEST_F(HudTest, TheRootsRedDotsMarkTheFeatureButtons) {
+    Settled();
+    player().SetBattlefieldLevel(1);
+    player().SetTurntabTimes(0);
+    HUDPanel* hud = Show();
+    auto* dots = hud->GetComponent<game::HUDRedDot>();
+    ASSERT_NE(dots, nullptr);
+    const std::pair<engine::GameObject*, const char*> bound[] = {
+        {dots->battlefieldRedDot.get(), "group/castleBtn/battlefieldRedDot"},
+        {dots->turntableRedDot.get(), "group/turntableBtn/turntableRedDot"},
+        {dots->rebornRedDot.get(), "group/rebornBtn/rebornRedDot"},
+        {dots->tastRedDot.get(), "group/taskBtn/tastRedDot"},
+        {dots->heroRedDot.get(), "group/heroBtn/heroRedDot"},
+    };
+    for (const auto& [dot, path] : bound) {
+        ASSERT_NE(dot, nullptr) << path;
+        EXPECT_EQ(dot, hud->transform()->Find(path)->gameObject()) << path;
+    }
+    StepSeconds(1.5);
+    EXPECT_FALSE(Shows(dots->battlefieldRedDot.get())) << "no diamonds yet";
+    const game::BattlefieldCfg* next = game::GameDataHelp::Instance().GetBattlefieldModelConfig(1);
+    ASSERT_NE(next, nullptr);
+    player().AddDiamond(next->gold);
+    Send(MsgType::DiamondChange);
+    const int evaluations = dots->evaluations();
+    Step();
+    EXPECT_EQ(dots->evaluations(), evaluations) << "not before the next whole second";
+    StepSeconds(1.0);
+    EXPECT_EQ(dots->evaluations(), evaluations + 1);
+    EXPECT_TRUE(Shows(dots->battlefieldRedDot.get()));
+    EXPECT_FALSE(Shows(dots->turntableRedDot.get())) << "the wheel dot waits for level 5";
 }
 
 // ---- the experience ball -------------------------------------------------------------------------------

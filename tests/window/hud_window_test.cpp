@@ -1,0 +1,192 @@
+// The head-up display in play, drawn by the window into a PNG: the mid-game save booted through the boot
+// piece, 20 s played, the frame kept in the build folder (screenshots/hud.png) for a person to look at.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/text_mesh.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/window/window.h"
+#include "foundation/framework/ui_manager.h"
+#include "tests/app/sim/boot_fixture.h"
+#include "ui/hud/hud_manager.h"
+#include "ui/hud/hud_panel.h"
+#include "ui/hud/pass_panel.h"
+
+namespace {
+
+using engine::GameObject;
+
+struct Png {
+    SDL_Surface* s = nullptr;
+    explicit Png(const std::filesystem::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Png() {
+        if (s) SDL_FreeSurface(s);
+    }
+    Png(const Png&) = delete;
+    Png& operator=(const Png&) = delete;
+
+    // Pixels within 14 of the colour in each channel inside the screen rectangle (origin bottom-left).
+    int Near(const engine::Rect& r, engine::Color want) const {
+        const int r8 = static_cast<int>(want.r * 255 + 0.5f), g8 = static_cast<int>(want.g * 255 + 0.5f),
+                  b8 = static_cast<int>(want.b * 255 + 0.5f);
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(s->h, static_cast<int>(r.yMax()));
+             ++y) {
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(s->w, static_cast<int>(r.xMax()));
+                 ++x) {
+                const auto* p = static_cast<const Uint8*>(s->pixels) +
+                                static_cast<ptrdiff_t>(s->h - 1 - y) * s->pitch +
+                                static_cast<ptrdiff_t>(x) * 4;
+                n += std::abs(p[0] - r8) <= 14 && std::abs(p[1] - g8) <= 14 && std::abs(p[2] - b8) <= 14;
+            }
+        }
+        return n;
+    }
+};
+
+engine::Rect RectOf(const engine::Graphic* g) {
+    return engine::ScreenRectOf(static_cast<const engine::RectTransform*>(g->transform()), g->canvas());
+}
+
+// The share of the graphic's rectangle drawn in its own colour.
+double Coverage(const Png& png, const engine::Graphic* g) {
+    const engine::Rect r = RectOf(g);
+    const double area = static_cast<double>(r.width) * r.height;
+    return area > 0 ? png.Near(r, g->color) / area : 0;
+}
+
+// The share of the text's rectangle drawn in its (light) colour: the glyphs.
+double Ink(const Png& png, const engine::Text* t) {
+    return Coverage(png, t);
+}
+
+class HudWindowTest : public testing_support::BootTest {};
+
+TEST_F(HudWindowTest, TheMidGameDisplayInPlay) {
+    game::sim::BootOptions o = Options();
+    o.save = "tests/fixtures/saves/mid.kvs";
+    o.seed = 0;
+    Boot(o);
+    Step(20 * 30);
+    std::filesystem::path shots = MINECASTLE_SCREENSHOTS_DIR;
+    std::filesystem::create_directories(shots);
+    const auto file = shots / "hud.png";
+    engine::WindowOptions options;
+    std::string error;
+    ASSERT_TRUE(engine::RenderToPng(boot_->runtime(), file, options, &error)) << error;
+    Png png(file);
+    ASSERT_NE(png.s, nullptr);
+
+    // Every text drawn has its glyphs in the font: no box in place of a character.
+    int texts = 0;
+    for (const engine::Text* t : engine::FindObjectsOfType<engine::Text>()) {
+        if (t->text.empty() || !t->isActiveAndEnabled()) continue;
+        ++texts;
+        EXPECT_TRUE(engine::FontCovers(options.fontPath, t->text))
+            << t->gameObject()->name() << ": " << t->text;
+    }
+    for (const engine::TextMesh* t : engine::FindObjectsOfType<engine::TextMesh>()) {
+        if (!t->text.empty() && t->isActiveAndEnabled()) {
+            EXPECT_TRUE(engine::FontCovers(options.fontPath, t->text)) << t->gameObject()->name();
+        }
+    }
+    EXPECT_GT(texts, 20);
+
+    auto* hud = Vessmark::UIManager::Instance()->FindUI<game::HUDPanel>();
+    auto* stage = Vessmark::UIManager::Instance()->FindUI<game::PassPanel>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(stage, nullptr);
+    // The counters, the level and the stage with its waves are written.
+    EXPECT_EQ(hud->lvInfo->text, "等级 25");
+    EXPECT_EQ(stage->levelText->text, "第 16 关");
+    for (const engine::Text* t :
+         {hud->lvInfo.get(), hud->exp_text.get(), hud->gold.get(), hud->diamond.get(), hud->hpInfo.get(),
+          stage->levelText.get(), stage->curGroupText.get(), stage->allGroupText.get()}) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isActiveAndEnabled()) << t->gameObject()->name();
+        EXPECT_GT(Ink(png, t), 0.01) << t->gameObject()->name() << " \"" << t->text << "\" is not drawn";
+    }
+    // The experience bar's back, the castle bar's fill and the feature buttons in their colours.
+    const auto* expBack = hud->exp->GetComponent<engine::Image>();
+    EXPECT_GT(Coverage(png, expBack) +
+                  Coverage(png, hud->exp->fillRect->gameObject()->GetComponent<engine::Image>()),
+              0.3);
+    EXPECT_GT(Coverage(png, hud->hp_color_img.get()), 0.3) << "the castle bar";
+    for (const char* button :
+         {"settingBtn", "turntableBtn", "castleBtn", "rebornBtn", "heroBtn", "shopBtn", "taskBtn"}) {
+        const auto* image =
+            hud->group->transform()->Find(button)->gameObject()->GetComponent<engine::Image>();
+        EXPECT_GT(Coverage(png, image), 0.3) << button;
+    }
+
+    // Over the battle: the slot buttons, the heroes' bars and the bars of the monsters hit so far.
+    const auto* overlay = engine::FindObjectOfType<game::HUDManager>();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_FALSE(overlay->addBtns().empty());
+    for (const auto& slot : overlay->addBtns()) {
+        const GameObject* mark = nullptr;
+        for (const char* child : {"add", "lock"}) {
+            const GameObject* c = slot->transform()->Find(child)->gameObject();
+            if (c->activeInHierarchy()) mark = c;
+        }
+        if (mark) {
+            EXPECT_GT(Coverage(png, mark->GetComponent<engine::Image>()), 0.3) << "a slot button";
+        }
+    }
+    // Bars may cover one another: each kind is there, and at least one of each is seen.
+    int monsterBars = 0, heroBars = 0, monstersSeen = 0, heroesSeen = 0;
+    for (const engine::Slider* bar : engine::FindObjectsOfType<engine::Slider>()) {
+        if (bar->gameObject()->name().rfind("hpTemplate", 0) != 0 &&
+            bar->gameObject()->name().rfind("heroHp", 0) != 0)
+            continue;
+        if (bar == overlay->hpTemplate.get() || bar == overlay->heroHp.get()) continue;
+        const auto* fill =
+            bar->fillRect ? bar->fillRect->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (!fill) continue;
+        const bool hero = bar->gameObject()->name().rfind("heroHp", 0) == 0;
+        const bool seen = bar->value() > 0.1f && Coverage(png, fill) > 0.3;
+        ++(hero ? heroBars : monsterBars);
+        (hero ? heroesSeen : monstersSeen) += seen;
+    }
+    EXPECT_EQ(heroBars, 3) << "the three placed heroes";
+    EXPECT_GE(monsterBars, 1) << "the monsters hit so far";
+    EXPECT_GE(heroesSeen, 1);
+    EXPECT_GE(monstersSeen, 1);
+}
+
+#ifdef MINECASTLE_PATH
+// The README's command for the same picture: the save copied into a fresh folder of its own.
+TEST_F(HudWindowTest, TheScreenshotCommandPlaysTheSaveFromItsStart) {
+    const std::filesystem::path shots = MINECASTLE_SCREENSHOTS_DIR;
+    std::filesystem::create_directories(shots);
+    const auto out = shots / "hud-command.png";
+    std::filesystem::remove(out);
+    const std::string command =
+        std::string("'") + MINECASTLE_PATH +
+        "' screenshot --save tests/fixtures/saves/mid.kvs --start \"2027-01-04 09:00:00\" "
+        "--seconds 20 --out '" +
+        out.string() + "' > '" + (Folder() / "out.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Png png(out);
+    ASSERT_NE(png.s, nullptr);
+    EXPECT_EQ(png.s->w, 720);
+    EXPECT_EQ(png.s->h, 1280);
+    // The castle bar's green across the top of the screen: the display is up.
+    EXPECT_GT(png.Near({40, 1280 - 100, 640, 60}, engine::Color{0x4C / 255.f, 0xC0 / 255.f, 0x4C / 255.f, 1}),
+              2000);
+}
+#endif
+
+}  // namespace
