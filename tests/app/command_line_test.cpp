@@ -94,10 +94,17 @@ TEST_F(CommandLineTest, ADataFolderThatCannotBeWrittenIsNamedOnceAndTheSimulatio
 
 TEST_F(CommandLineTest, ASaveThatIsNotThereIsRefusedNamingIt) {
     const auto missing = (dir_.path() / "missing.kvs").string();
-    const Outcome o = Run({"sim", "--seconds", "1", "--save", missing, "--data-dir", DataDir()});
-    EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("minecastle: --save " + missing + ": no such file"), std::string::npos) << o.err;
-    EXPECT_FALSE(std::filesystem::exists(DataDir()));
+    // The run, the picture and the game in its window (here headless) alike.
+    const std::vector<std::vector<std::string>> commands = {
+        {"sim", "--seconds", "1"}, {"screenshot", "--out", (dir_.path() / "x.png").string()}, {"--headless"}};
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        args.insert(args.end(), {"--save", missing, "--data-dir", DataDir()});
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("minecastle: --save " + missing + ": no such file"), std::string::npos) << o.err;
+        EXPECT_FALSE(std::filesystem::exists(DataDir()));
+    }
 }
 
 TEST_F(CommandLineTest, ASimulationOfZeroSecondsBootsAndSaysSo) {
