@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/sim/game_boot.h"
+#include "app/sim/scripted_player.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
@@ -24,6 +25,7 @@
 #include "world/battle/creature_manager.h"
 #include "world/run/game_world.h"
 #include "world/run/input_control.h"
+#include "world/run/panels.h"
 
 namespace {
 
@@ -189,6 +191,36 @@ TEST_F(HudPlayTest, TheBossButtonOpensThePreviewWhoseMaskCoversTheSlotsAndItsBut
     EXPECT_EQ(game::CreatureManager::Instance()->BossCount(), 1);
     EXPECT_TRUE(Shows(slots->bossHp->gameObject())) << "the boss has the shared bar";
     EXPECT_FALSE(Shows(overlay->bossBtn->gameObject())) << "no button while a boss lives";
+}
+
+// The scripted player answers the open preview by what the castle bar reads: the challenge above 0.5, else
+// the close button.
+TEST_F(HudPlayTest, TheScriptedPlayerChallengesOnlyWhileTheCastleBarReadsAboveAHalf) {
+    BootSave("mid");
+    struct Case {
+        float share;  // of the castle's hit points left
+        const char* action;
+        int bosses;
+    };
+    // The second case keeps the first one's boss.
+    const Case cases[] = {{1.0f, "tap:challenge-boss", 1}, {0.45f, "tap:close-boss-preview", 1}};
+    game::Battlefield* castle = game::GameWorld::Instance()->Battlefield();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        castle->OnInjured(castle->HP() - static_cast<int>(c.share * static_cast<float>(castle->MaxHP())));
+        Step(1);
+        EXPECT_NEAR(hud()->hp->value(), c.share, 0.02f);
+        ASSERT_NE(game::Panels::Show("BossInfoPanel", 4, true), nullptr);
+        game::sim::ScriptedPlayer player({});
+        for (int frame = 0; frame < 90 && Previewing(); ++frame) {
+            player.BeforeFrame();
+            Step(1);
+        }
+        EXPECT_FALSE(Previewing());
+        EXPECT_EQ(player.actions().count(c.action), 1u);
+        EXPECT_EQ(player.actions().size(), 1u) << "nothing else while the preview is open";
+        EXPECT_EQ(game::CreatureManager::Instance()->BossCount(), c.bosses);
+    }
 }
 
 TEST_F(HudPlayTest, ALockedPlayerGetsTheWheelAndRebirthToasts) {

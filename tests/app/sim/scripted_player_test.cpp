@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "tests/support/game_fixture.h"
 #include "tests/world/run/camera_rig.h"
+#include "ui/hud/pass_panel.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -116,6 +117,35 @@ TEST_F(ScriptedPlayerTest, AnOfferBelowTheViewIsScrolledToAndTapped) {
     EXPECT_GE(Count(player, "drag:mine-view"), 1);
     EXPECT_LT(rig_.yard->transform()->position().y, before - 10) << "the view went down the stack";
     EXPECT_EQ(top.clicks, 0);
+}
+
+// More than a view away, with the stage overlay's jump button towards it shown: one tap on that button,
+// then the wait for the glide, instead of a drag after drag.
+TEST_F(ScriptedPlayerTest, AFarOfferIsReachedWithTheJumpButtonTowardsIt) {
+    MakeShaft(1, 2.6f, rig_.yard);
+    ShaftStandIn below = MakeShaft(2, -20, rig_.yard);
+    below.AddButton(PlayerPaths::kUnlockGold);
+    engine::Canvas* overlay = engine::CreateCanvas("layer-2", 2);
+    overlay->gameObject()->AddComponent<engine::GraphicRaycaster>();
+    GameObject* stage = engine::CreateUIObject("PassPanel", overlay->transform());
+    stage->AddComponent<game::PassPanel>();
+    GameObject* down = engine::CreateUIObject(PlayerPaths::kJumpDown, stage->transform());
+    static_cast<engine::RectTransform*>(down->transform())->SetSizeDelta({96, 96});
+    static_cast<engine::RectTransform*>(down->transform())->SetAnchoredPosition({300, -560});
+    down->AddComponent<engine::Image>();
+    int jumps = 0;
+    auto* button = down->AddComponent<engine::Button>();
+    // As the input control's down button does: a glide to where the offer shows.
+    button->onClick.AddListener(button, [this, &jumps] {
+        ++jumps;
+        rig_.input->destY = -20;
+    });
+    ScriptedPlayer player({});
+    Play(player, 20);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(Count(player, "tap:jump-down"), 1);
+    EXPECT_GE(below.clicks, 1) << "tapped once the glide brought it into view";
+    EXPECT_LE(Count(player, "drag:mine-view"), 1) << "at most a last drag after the glide";
 }
 
 TEST_F(ScriptedPlayerTest, AnOfferBehindACoverIsNotReachedTheCoverTakesTheTap) {
