@@ -15,6 +15,13 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+//   progress the rebirth, wheel and offer panels (before the rules above, once one of them shows):
+//            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
+//            offer while its video is ready; the rebirth when its button is open, its level gate met and
+//            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
+//            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
+//            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
+//            `diamondReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths.
 //
@@ -27,6 +34,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -51,6 +59,8 @@ struct PlayerPaths {
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
     static std::vector<std::string> SceneWidgets();
+    // Panel widgets the progress rule taps, as (panel, path under it).
+    static std::vector<std::pair<std::string, std::string>> PanelWidgets();
 };
 
 struct PlayerOptions {
@@ -60,6 +70,17 @@ struct PlayerOptions {
     double waitMax = 1.5;
     double swipeEvery = 2;
     float swipeReach = 3;
+    // The progress rule.
+    int rebornMinReward = 60;
+    double stallSeconds = 900;
+    int diamondReserve = 100;
+    double cashOutEvery = 600;
+};
+
+// What the progress rule did, for the run's summary.
+struct PlayerProgress {
+    int rebirthRewards = 0;  // diamonds of the confirmed rebirths
+    int spins = 0;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -77,6 +98,7 @@ public:
     const std::map<std::string, int>& actions() const { return actions_; }
     // The game time of the next look.
     double nextLook() const { return nextLook_; }
+    const PlayerProgress& progress() const { return progress_; }
 
 private:
     using Frame = std::vector<engine::InputEvent>;
@@ -87,6 +109,8 @@ private:
     bool NextShaft();
     bool Diamonds();
     bool Upgrade();
+    bool Progress();
+    bool RebornWanted();
 
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
@@ -102,6 +126,11 @@ private:
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;
+    // The progress rule: the last change of the run's progress and the cash-out's next look.
+    PlayerProgress progress_;
+    int progressMark_ = -1;
+    double progressSince_ = 0;
+    double nextCashOut_ = 0;
 };
 
 }  // namespace game::sim

@@ -74,7 +74,8 @@ TEST_F(ProgressionFlowTest, ARebirthThenAnAttributeTakenAndALevelBought) {
     ASSERT_FALSE(chooser->buffs.empty());
     const int first = chooser->OfferedIds().front();
     engine::GameObject* row = chooser->buffs.front().get();
-    EXPECT_EQ(engine::EventSystem::Get().Click(row), row);
+    // At the row's place on the screen, as a finger taps.
+    EXPECT_EQ(engine::EventSystem::Get().ClickAt(engine::EventSystem::ScreenPointOf(row)), row);
     Step(1);
     Click("RebornTipsPanel", "Window/btn");
     EXPECT_EQ(pd.GetRebornLevel(first), 1);
