@@ -256,15 +256,15 @@ def hud_buffs():
                  "components": [{"type": "UI.HorizontalLayoutGroup", "fields": {"spacing": 4, "childAlignment": 4}}],
                  "children": [row]}
     offer = {"name": "buffNode", "active": False, "layer": UI,
-             "transform": rect(anchoredPosition=[-300, 300], sizeDelta=[110, 150]),
+             "transform": rect(anchoredPosition=[-285, 250], sizeDelta=[140, 200]),
              "children": [
-                 {"name": "buttton", "layer": UI, "transform": rect(anchoredPosition=[0, 20], sizeDelta=[100, 100]),
+                 {"name": "buttton", "layer": UI, "transform": rect(anchoredPosition=[0, 40], sizeDelta=[100, 100]),
                   "components": [{"type": "UI.Image", "fields": {"color": "#2E9E5BFF"}},
                                  {"type": "ADButton", "fields": {"ADKey": "video_Home_Buff", "dailyTimes": 0}}],
                   "children": [image("icon", [0, 0], [72, 72], "#FFFFFFFF"),
                                image("iconTime", [0, 0], [100, 100], "#00000066", type=3, fillMethod=4,
                                      fillAmount=1.0)]},
-                 text("tip", [0, -52], [200, 44], "", 16)]}
+                 text("tip", [0, -80], [140, 84], "", 22)]}
     buffs = {"name": "UIBuffs", "layer": UI, "transform": rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
              "components": [{"type": "UIBuffs", "fields": dict({
                  "buffNode": {"ref": "buffNode"},

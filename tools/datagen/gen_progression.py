@@ -84,7 +84,7 @@ def reborn_panel():
                 ad_button("adBtn", [130, -90], [220, 80], "video_RebornTips", "双倍重生", "RebornPanel"),
                 button("closeTips", [240, 170], [56, 56], CLOSE, "关", 24, call("RebornPanel", "OnCloseTips")),
             ])]}
-    rows = {"name": "rows", "layer": UI, "transform": rect(anchoredPosition=[0, -40], sizeDelta=[580, 520]),
+    rows = {"name": "rows", "layer": UI, "transform": rect(anchoredPosition=[0, -130], sizeDelta=[580, 500]),
             "components": [{"type": "UI.VerticalLayoutGroup", "fields": {"spacing": 8, "childAlignment": 1}}],
             "children": [rebase(reborn_row(), "Window/rows/item")]}
     win = window([640, 1040], [

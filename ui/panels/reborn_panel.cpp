@@ -31,6 +31,11 @@ void Call(T& p, const std::vector<std::string>&) {
     (p.*M)();
 }
 
+// A rebirth waits for its Reset (none without a world).
+bool Reborning() {
+    return GameWorld::HasInstance() && GameWorld::Instance()->IsReborning();
+}
+
 }  // namespace
 
 ENGINE_REGISTRATION(RebornPanel) {
@@ -135,7 +140,7 @@ void RebornPanel::OnShow(const std::any& arg) {
         };
         b->clickCheck = [self = engine::Handle<RebornPanel>(this)] {
             const RebornPanel* p = self.get();
-            return p && !GameWorld::Instance()->IsReborning() && p->CheckReborn();
+            return p && !Reborning() && p->CheckReborn();
         };
     }
 }
@@ -213,7 +218,7 @@ void RebornPanel::Update() {
 
 void RebornPanel::LateUpdate() {
     // After the video button's own rule, so a pending rebirth always wins.
-    if (!GameWorld::Instance()->IsReborning()) {
+    if (!Reborning()) {
         if (engine::Button* b = freeBtn.get(); b && !b->interactable()) b->SetInteractable(true);
         return;
     }
@@ -224,13 +229,13 @@ void RebornPanel::LateUpdate() {
 // ---- rebirth -------------------------------------------------------------------------------------------
 
 void RebornPanel::OnReborn() {
-    if (GameWorld::Instance()->IsReborning()) return;
+    if (Reborning()) return;
     if (!CheckReborn()) return;
     StartReborn(reborn);
 }
 
 void RebornPanel::OnADComplate(bool watched) {
-    if (GameWorld::Instance()->IsReborning()) return;
+    if (Reborning()) return;
     if (!CheckReborn()) return;
     if (watched && StartReborn(reborn * 2))
         Analytics::RewardAdCompleteEvent(kScene, playerLevel, historyHighestUnlockLevel);
@@ -238,6 +243,10 @@ void RebornPanel::OnADComplate(bool watched) {
 }
 
 bool RebornPanel::StartReborn(int diamonds) {
+    if (!GameWorld::HasInstance()) {
+        Vessmark::Log::Waring("RebornPanel: no world to reborn");
+        return false;
+    }
     if (!GameWorld::Instance()->PrepareReborn(diamonds)) return false;
     OnCloseTips();
     if (engine::Transform* at = effectRoot.get())
