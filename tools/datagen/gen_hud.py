@@ -252,11 +252,11 @@ def hud_buffs():
     links = templates_links()
     row = {"name": "row", "active": False, "layer": UI, "transform": rect(sizeDelta=[74, 34]),
            "children": [image("icon", [-20, 0], [30, 30], "#FFFFFFFF"), text("value", [16, 0], [44, 30], "0%", 18)]}
-    attributs = {"name": "attributs", "layer": UI, "transform": rect(anchoredPosition=[0, 420], sizeDelta=[400, 36]),
+    attributs = {"name": "attributs", "layer": UI, "transform": rect(anchoredPosition=[0, 400], sizeDelta=[400, 36]),
                  "components": [{"type": "UI.HorizontalLayoutGroup", "fields": {"spacing": 4, "childAlignment": 4}}],
                  "children": [row]}
     offer = {"name": "buffNode", "active": False, "layer": UI,
-             "transform": rect(anchoredPosition=[-285, 250], sizeDelta=[140, 200]),
+             "transform": rect(anchoredPosition=[285, 120], sizeDelta=[140, 200]),
              "children": [
                  {"name": "buttton", "layer": UI, "transform": rect(anchoredPosition=[0, 40], sizeDelta=[100, 100]),
                   "components": [{"type": "UI.Image", "fields": {"color": "#2E9E5BFF"}},
@@ -276,7 +276,7 @@ def hud_buffs():
              "children": [attributs, offer]}
     buffs = rebase(buffs, "UIBuffs")
     indicator = {"name": "buffObj", "active": False, "layer": UI,
-                 "transform": rect(anchoredPosition=[230, 335], sizeDelta=[160, 50]),
+                 "transform": rect(anchoredPosition=[-250, 335], sizeDelta=[160, 50]),
                  "components": [{"type": "UI.Image", "fields": {"color": "#000000A0", "raycastTarget": False}}],
                  "children": [image("useBuffIcon", [-50, 0], [40, 40], "#FFFFFFFF"),
                               text("buffTime", [20, 0], [100, 40], "00:00", 24, "#FFD24DFF")]}
