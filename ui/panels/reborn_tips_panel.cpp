@@ -117,11 +117,13 @@ void RebornTipsPanel::Unlock() {
         Vessmark::Toast::Show(kNoChoice);
         return;
     }
-    if (auto* chooser = Vessmark::UIManager::Instance()->FindUI<AbschosePanel>()) {
-        chooser->GetBuff(id);
-    } else {
+    auto* chooser = Vessmark::UIManager::Instance()->FindUI<AbschosePanel>();
+    if (!chooser) {
+        // Without the chooser the attribute would get its level without being owned or using a choice.
         Vessmark::Log::Waring("RebornTipsPanel: no chooser to take the attribute");
+        return;
     }
+    chooser->GetBuff(id);
     OnClick();
 }
 

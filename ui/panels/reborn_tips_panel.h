@@ -8,7 +8,7 @@
 // click buys; below the top level the price shows in `gold` and `btn` shows, at the top `btn` hides.
 // A tips text with bad braces is shown as it stands.
 // Unlock: no rebirth yet -> "重生后可购买"; no choice pending -> "再次重生后可购买"; else the live chooser
-// takes the attribute (skipped, logged, when none is open) and OnClick buys level 1 at price 0.
+// takes the attribute and OnClick buys level 1 at price 0 (without a chooser: logged, nothing changes).
 // OnClick: diamonds below the price -> "魔晶不足！"; else the price paid, the level + 1 stored, Refresh,
 // DiamondChange, RebornChange [id], the live rebirth panel's Refresh, "Magic_consume".
 #pragma once

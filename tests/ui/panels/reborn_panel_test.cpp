@@ -261,6 +261,15 @@ TEST_F(AttributeTest, TheFirstAcquisitionNeedsARebirthAndAPendingChoice) {
     Diamonds(0);
     RebornPanel* panel = Open();
     ASSERT_NE(panel, nullptr);
+    // Without the chooser nothing is taken, even with a choice pending.
+    pd().AddRebornTimes(1);
+    pd().SetRebornBuffTime(1);
+    Detail(4)->btn->Press();
+    EXPECT_EQ(pd().GetRebornLevel(4), 0);
+    EXPECT_EQ(pd().GetRebornBuffTime(), 1);
+    pd().AddRebornTimes(-1);
+    pd().SetRebornBuffTime(0);
+    Vessmark::UIManager::Instance()->Hide("RebornTipsPanel");
     panel->OnOpenChooseBuff();
     auto* chooser = Vessmark::UIManager::Instance()->FindUI<game::AbschosePanel>();
     ASSERT_NE(chooser, nullptr);
