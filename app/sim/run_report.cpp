@@ -103,6 +103,12 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         {"rebirths", data.GetRebornTimes()},
         {"castleFalls", totals.falls},
     };
+    // The progress panels: rebirth rewards, the attributes owned with their levels, the spins.
+    nlohmann::json attributes = nlohmann::json::object();
+    for (int id : data.GetRebornBuffList({}))
+        attributes[std::to_string(id)] = data.GetRebornLevel(id);
+    j["progression"] = {
+        {"rebirthRewards", totals.rebirthRewards}, {"attributes", attributes}, {"spins", totals.spins}};
     j["actions"] = nlohmann::json::object();
     for (const auto& [kind, count] : totals.actions)
         j["actions"][kind] = count;
@@ -141,6 +147,12 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
     };
     lines.push_back("sim: actions: " + pairs(s["actions"]));
     lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));
+    if (s.contains("progression")) {
+        const auto& p = s["progression"];
+        lines.push_back(fmt::format("sim: rebirth rewards {}, attributes: {}, spins {}",
+                                    p["rebirthRewards"].get<int>(), pairs(p["attributes"]),
+                                    p["spins"].get<int>()));
+    }
     const auto& log = s["log"];
     lines.push_back(fmt::format("sim: log: {} warnings, {} errors, {} asserts, {} exceptions",
                                 log["warnings"].get<int>(), log["errors"].get<int>(),

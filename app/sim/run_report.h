@@ -33,6 +33,9 @@ struct RunTotals {
     int falls = 0;
     std::map<std::string, int> actions;
     std::vector<std::string> notes;
+    // The progress panels: diamonds of the confirmed rebirths, wheel spins.
+    int rebirthRewards = 0;
+    int spins = 0;
 };
 
 class RunReport {

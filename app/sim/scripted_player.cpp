@@ -4,16 +4,24 @@
 #include <cmath>
 #include <limits>
 
+#include "data/save/player_data.h"
 #include "engine/core/camera.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
 #include "ui/hud/boss_info_panel.h"
 #include "ui/hud/hud_panel.h"
 #include "ui/hud/pass_panel.h"
+#include "ui/panels/abschose_panel.h"
+#include "ui/panels/reborn_panel.h"
+#include "ui/panels/reborn_rows.h"
+#include "ui/panels/reborn_tips_panel.h"
+#include "ui/panels/turntable_panel.h"
+#include "ui/panels/ui_buffs.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -31,8 +39,26 @@ std::vector<std::string> PlayerPaths::SceneWidgets() {
 }
 
 std::vector<std::pair<std::string, std::string>> PlayerPaths::PanelWidgets() {
-    return {{"PassPanel", kBossButton},    {"PassPanel", kJumpUp},           {"PassPanel", kJumpDown},
-            {"BossInfoPanel", kChallenge}, {"BossInfoPanel", kClosePreview}, {"HUDPanel", kCastleBar}};
+    return {{"PassPanel", kBossButton},
+            {"PassPanel", kJumpUp},
+            {"PassPanel", kJumpDown},
+            {"BossInfoPanel", kChallenge},
+            {"BossInfoPanel", kClosePreview},
+            {"HUDPanel", kCastleBar},
+            {"HUDPanel", "group/turntableBtn"},
+            {"HUDPanel", "group/rebornBtn"},
+            {"HUDPanel", "dollar/cashOutBtn"},
+            {"HUDPanel", "UIBuffs/buffNode/buttton"},
+            {"TurntablePanel", "Window/wheelBtn"},
+            {"TurntablePanel", "Window/closeBtn"},
+            {"RebornPanel", "Window/openTips"},
+            {"RebornPanel", "Window/chooseBtn"},
+            {"RebornPanel", "Window/closeBtn"},
+            {"RebornPanel", "tips/Box/freeBtn"},
+            {"RebornPanel", "tips/Box/adBtn"},
+            {"RebornTipsPanel", "Window/btn"},
+            {"RebornTipsPanel", "Window/closeBtn"},
+            {"CashOutPanel", "Window/closeBtn"}};
 }
 
 uint32_t DerivePlayerSeed(uint32_t runSeed) {
@@ -132,6 +158,7 @@ void ScriptedPlayer::BeforeFrame() {
 
 void ScriptedPlayer::Look() {
     if (Preview()) return;
+    if (Progress()) return;
     if (Revive()) return;
     if (Swipe()) return;
     if (Boss()) return;
@@ -330,6 +357,149 @@ bool ScriptedPlayer::Upgrade() {
     if (!cheapest) return false;
     Tap(cheapest, "upgrade");
     return true;
+}
+
+// ---- the progress panels --------------------------------------------------------------------------------
+
+namespace {
+
+// The shown panel of that class, or null.
+Vessmark::BaseUI* ShownPanel(std::string_view name) {
+    Vessmark::BaseUI* p = Vessmark::UIManager::Instance()->FindUI(name);
+    return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
+}
+
+engine::GameObject* At(Vessmark::BaseUI* panel, const char* path) {
+    return panel ? Under(panel->gameObject(), path) : nullptr;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::RebornWanted() {
+    const PlayerData& pd = PlayerData::Instance();
+    const int mark =
+        pd.GetHighestUnlockLevel() * 1000000 + pd.GetBattlefieldLevel() * 1000 + pd.GetPlayerLevel();
+    if (mark != progressMark_) {
+        progressMark_ = mark;
+        progressSince_ = Now();
+    }
+    const int times = pd.GetRebornTimes();
+    const int gates = static_cast<int>(std::size(RebornPanel::kLevelNeeded));
+    if (times >= 0 && times < gates && pd.GetPlayerLevel() < RebornPanel::kLevelNeeded[times]) return false;
+    const int reward = RebornPanel::GetRebornDiamond();
+    return reward > 0 &&
+           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
+}
+
+bool ScriptedPlayer::Progress() {
+    const PlayerData& pd = PlayerData::Instance();
+    const bool wanted = RebornWanted();
+    // An attribute level it can pay for and still keep the castle's reserve.
+    auto affordable = [&](int id) {
+        const RebornConfig* row = id >= 1 && id <= RebornRowCount() ? RebornRow(id) : nullptr;
+        const int price = row ? NextPrice(*row, pd.GetRebornLevel(id)) : -1;
+        return price > 0 && pd.GetDiamond() > price + options_.diamondReserve;
+    };
+
+    if (auto* wheel = dynamic_cast<TurntablePanel*>(ShownPanel("TurntablePanel"))) {
+        if (!wheel->isPause) return true;  // the prize comes
+        if (engine::GameObject* free = At(wheel, "Window/wheelBtn"); Usable(free)) {
+            Tap(free, "spin-free");
+            ++progress_.spins;
+            return true;
+        }
+        if (engine::GameObject* close = At(wheel, "Window/closeBtn"); Usable(close)) {
+            Tap(close, "close-wheel");
+            return true;
+        }
+        return false;
+    }
+    // The panel on top first: the detail opens over the chooser, both over the rebirth panel.
+    if (auto* detail = dynamic_cast<RebornTipsPanel*>(ShownPanel("RebornTipsPanel"))) {
+        const int level = pd.GetRebornLevel(detail->id);
+        const bool take =
+            level == 0 ? pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 : affordable(detail->id);
+        engine::GameObject* target = At(detail, take ? "Window/btn" : "Window/closeBtn");
+        if (!Usable(target)) target = At(detail, "Window/closeBtn");
+        if (!Usable(target)) return false;
+        Tap(target, take ? "attribute" : "close-attribute");
+        return true;
+    }
+    if (auto* chooser = dynamic_cast<AbschosePanel*>(ShownPanel("AbschosePanel"))) {
+        if (!chooser->buffs.empty() && Usable(chooser->buffs.front().get())) {
+            Tap(chooser->buffs.front().get(), "choose-attribute");
+            return true;
+        }
+        return false;
+    }
+    if (auto* reborn = dynamic_cast<RebornPanel*>(ShownPanel("RebornPanel"))) {
+        if (GameWorld::HasInstance() && GameWorld::Instance()->IsReborning()) return true;  // the wait
+        if (reborn->tips.get() && reborn->tips->activeSelf()) {
+            std::bernoulli_distribution video(options_.videoRate);
+            engine::GameObject* ad = At(reborn, "tips/Box/adBtn");
+            const bool byVideo = Usable(ad) && video(random_);
+            Tap(byVideo ? ad : At(reborn, "tips/Box/freeBtn"), byVideo ? "reborn-video" : "reborn");
+            progress_.rebirthRewards += byVideo ? 2 * reborn->reborn : reborn->reborn;
+            return true;
+        }
+        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0) {
+            Tap(At(reborn, "Window/chooseBtn"), "chooser");
+            return true;
+        }
+        for (const auto& row : reborn->items) {
+            RebornItem* item = row.get();
+            if (item && affordable(item->id) && Usable(item->gameObject())) {
+                Tap(item->gameObject(), "attribute-row");
+                return true;
+            }
+        }
+        if (wanted) {
+            Tap(At(reborn, "Window/openTips"), "reborn-tips");
+            return true;
+        }
+        Tap(At(reborn, "Window/closeBtn"), "close-reborn");
+        return true;
+    }
+    if (Vessmark::BaseUI* out = ShownPanel("CashOutPanel")) {
+        Tap(At(out, "Window/closeBtn"), "close-cash-out");
+        return true;
+    }
+    Vessmark::BaseUI* hud = ShownPanel("HUDPanel");
+    if (!hud) return false;
+    // Only the display itself: another panel above it covers the buttons.
+    for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
+        if (p != hud && p->gameObject()->activeInHierarchy() &&
+            Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
+            return false;
+    }
+    if (engine::GameObject* offer = At(hud, "UIBuffs/buffNode/buttton"); Usable(offer)) {
+        Tap(offer, "buff-offer");
+        return true;
+    }
+    const int highest = pd.GetPlayerHighestLevel();
+    if (highest >= 4 && pd.GetTurntabTimes() <= 0) {
+        if (engine::GameObject* wheel = At(hud, "group/turntableBtn"); Usable(wheel)) {
+            Tap(wheel, "wheel");
+            return true;
+        }
+    }
+    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0;
+    for (int id : pd.GetRebornBuffList({}))
+        attributes = attributes || affordable(id);
+    if (highest >= 10 && (wanted || attributes)) {
+        if (engine::GameObject* button = At(hud, "group/rebornBtn"); Usable(button)) {
+            Tap(button, "reborn-panel");
+            return true;
+        }
+    }
+    if (Now() >= nextCashOut_) {
+        nextCashOut_ = Now() + options_.cashOutEvery;
+        if (engine::GameObject* cash = At(hud, "dollar/cashOutBtn"); Usable(cash)) {
+            Tap(cash, "cash-out");
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace game::sim

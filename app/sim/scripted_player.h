@@ -19,6 +19,13 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+//   progress the rebirth, wheel and offer panels (before the rules above, once one of them shows):
+//            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
+//            offer while its video is ready; the rebirth when its button is open, its level gate met and
+//            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
+//            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
+//            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
+//            `diamondReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
@@ -79,6 +86,17 @@ struct PlayerOptions {
     double waitMax = 1.5;
     double swipeEvery = 2;
     float swipeReach = 3;
+    // The progress rule.
+    int rebornMinReward = 60;
+    double stallSeconds = 900;
+    int diamondReserve = 100;
+    double cashOutEvery = 600;
+};
+
+// What the progress rule did, for the run's summary.
+struct PlayerProgress {
+    int rebirthRewards = 0;  // diamonds of the confirmed rebirths
+    int spins = 0;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -96,6 +114,7 @@ public:
     const std::map<std::string, int>& actions() const { return actions_; }
     // The game time of the next look.
     double nextLook() const { return nextLook_; }
+    const PlayerProgress& progress() const { return progress_; }
 
 private:
     using Frame = std::vector<engine::InputEvent>;
@@ -108,6 +127,8 @@ private:
     bool NextShaft();
     bool Diamonds();
     bool Upgrade();
+    bool Progress();
+    bool RebornWanted();
 
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
@@ -128,6 +149,11 @@ private:
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;
+    // The progress rule: the last change of the run's progress and the cash-out's next look.
+    PlayerProgress progress_;
+    int progressMark_ = -1;
+    double progressSince_ = 0;
+    double nextCashOut_ = 0;
 };
 
 }  // namespace game::sim

@@ -70,6 +70,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.gameSeconds = runtime.time();
     totals.falls = checker->falls();
     totals.actions = player.actions();
+    totals.rebirthRewards = player.progress().rebirthRewards;
+    totals.spins = player.progress().spins;
     if (checker->fallen()) {
         totals.notes.push_back(
             fmt::format("the castle fell at {} and stays fallen: there is no revive panel yet",

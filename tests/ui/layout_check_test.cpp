@@ -123,4 +123,23 @@ TEST_F(LayoutCheckTest, TheOtherPanels) {
     CheckTexts(Vessmark::Toast::Current()->gameObject(), "toast");
 }
 
+TEST_F(LayoutCheckTest, TheRebirthWheelAndCashPanels) {
+    player().SaveRebornBuffList({1, 2, 3, 4, 5});
+    for (int id = 1; id <= 5; ++id)
+        player().SetRebornLevel(id, id == 5 ? 10 : id);
+    player().AddDiamond(99999999);
+    player().SetDollarGet(123456);
+    CheckTexts(ShowPanel("RebornPanel", 4, true)->gameObject(), "rebirth, five rows");
+    game::Panels::Create("RebornPanel", 4)->Hide();
+    for (int id : {1, 5}) {
+        CheckTexts(ShowPanel("RebornTipsPanel", 4, true, id)->gameObject(), "detail " + std::to_string(id));
+    }
+    player().SetRebornLevel(2, 0);
+    CheckTexts(ShowPanel("RebornTipsPanel", 4, true, 2)->gameObject(), "first acquisition");
+    CheckTexts(ShowPanel("AbschosePanel", 4, true)->gameObject(), "chooser");
+    CheckTexts(ShowPanel("TurntablePanel", 4, true)->gameObject(), "wheel");
+    CheckTexts(ShowPanel("CashOutPanel", 4, true)->gameObject(), "cash out");
+    CheckTexts(ShowPanel("CashPanel", 4, true)->gameObject(), "cash award");
+}
+
 }  // namespace

@@ -8,11 +8,8 @@ constexpr char kSignPanel[] = "SignPanel";
 constexpr char kOfflinePanel[] = "OfflinePanel";
 constexpr char kUpGoldPanel[] = "UpGoldPanel";
 constexpr char kSettingPanel[] = "SettingPanel";
-constexpr char kTurntablePanel[] = "TurntablePanel";
 constexpr char kCastlePanel[] = "CastlePanel";
-constexpr char kRebornPanel[] = "RebornPanel";
 constexpr char kHeroPanel[] = "HeroPanel";
-constexpr char kCashOutPanel[] = "CashOutPanel";
 constexpr char kShopPanel[] = "ShopPanel";
 constexpr char kTaskPanel[] = "TaskPanel";
 
@@ -31,11 +28,8 @@ ENGINE_REGISTRATION(UiTestRecordingPanels) {
     Register<kOfflinePanel>(r);
     Register<kUpGoldPanel>(r);
     Register<kSettingPanel>(r);
-    Register<kTurntablePanel>(r);
     Register<kCastlePanel>(r);
-    Register<kRebornPanel>(r);
     Register<kHeroPanel>(r);
-    Register<kCashOutPanel>(r);
     Register<kShopPanel>(r);
     Register<kTaskPanel>(r);
 }

@@ -245,10 +245,102 @@ def hud_manager():
         "children": children})
 
 
+# ---------------------------------------------------------------- the display's buff offer and wheel indicator
+
+
+def hud_buffs():
+    """UIBuffs (the attribute list and the video offer) and TurnBuffShow (the wheel buff's clock)."""
+    links = templates_links()
+    row = {"name": "row", "active": False, "layer": UI, "transform": rect(sizeDelta=[74, 34]),
+           "children": [image("icon", [-20, 0], [30, 30], "#FFFFFFFF"), text("value", [16, 0], [44, 30], "0%", 18)]}
+    attributs = {"name": "attributs", "layer": UI, "transform": rect(anchoredPosition=[0, 400], sizeDelta=[400, 36]),
+                 "components": [{"type": "UI.HorizontalLayoutGroup", "fields": {"spacing": 4, "childAlignment": 4}}],
+                 "children": [row]}
+    offer = {"name": "buffNode", "active": False, "layer": UI,
+             "transform": rect(anchoredPosition=[285, 120], sizeDelta=[140, 200]),
+             "children": [
+                 {"name": "buttton", "layer": UI, "transform": rect(anchoredPosition=[0, 40], sizeDelta=[100, 100]),
+                  "components": [{"type": "UI.Image", "fields": {"color": "#2E9E5BFF"}},
+                                 {"type": "ADButton", "fields": {"ADKey": "video_Home_Buff", "dailyTimes": 0}}],
+                  "children": [image("icon", [0, 0], [72, 72], "#FFFFFFFF"),
+                               image("iconTime", [0, 0], [100, 100], "#00000066", type=3, fillMethod=4,
+                                     fillAmount=1.0)]},
+                 text("tip", [0, -80], [140, 84], "", 22)]}
+    buffs = {"name": "UIBuffs", "layer": UI, "transform": rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+             "components": [{"type": "UIBuffs", "fields": dict({
+                 "buffNode": {"ref": "buffNode"},
+                 "buttton": {"ref": "buffNode/buttton", "component": "ADButton"},
+                 "iconTime": {"ref": "buffNode/buttton/iconTime", "component": "UI.Image"},
+                 "icon": {"ref": "buffNode/buttton/icon", "component": "UI.Image"},
+                 "tip": {"ref": "buffNode/tip", "component": "UI.Text"},
+                 "attributs": {"ref": "attributs"}}, **links["UIBuffs"])}],
+             "children": [attributs, offer]}
+    buffs = rebase(buffs, "UIBuffs")
+    indicator = {"name": "buffObj", "active": False, "layer": UI,
+                 "transform": rect(anchoredPosition=[-250, 335], sizeDelta=[160, 50]),
+                 "components": [{"type": "UI.Image", "fields": {"color": "#000000A0", "raycastTarget": False}}],
+                 "children": [image("useBuffIcon", [-50, 0], [40, 40], "#FFFFFFFF"),
+                              text("buffTime", [20, 0], [100, 40], "00:00", 24, "#FFD24DFF")]}
+    wheel = {"name": "TurnBuffShow", "layer": UI,
+             "transform": rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+             "components": [{"type": "TurnBuffShow", "fields": {
+                 "items": [{"id": i} for i in links["TurnBuffShow"]["items"]],
+                 "buffObj": {"ref": "buffObj"},
+                 "useBuffIcon": {"ref": "buffObj/useBuffIcon", "component": "UI.Image"},
+                 "buffTime": {"ref": "buffObj/buffTime", "component": "UI.Text"}}}],
+             "children": [indicator]}
+    return [buffs, rebase(wheel, "TurnBuffShow")]
+
+
+def templates_links():
+    with open(os.path.join(ROOT, "content", "scene", "SceneLinks.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def line_form(node, indent):
+    """A node in the display template's hand-written form: one line a node, its children below it."""
+    pad = " " * indent
+    kids = node.get("children")
+    head = json.dumps({k: v for k, v in node.items() if k != "children"}, ensure_ascii=False)
+    if not kids:
+        return pad + head
+    body = ",\n".join(line_form(c, indent + 2) for c in kids)
+    return pad + head[:-1] + ', "children": [\n' + body + "\n" + pad + "]}"
+
+
+def hud_panel_with(nodes):
+    """The display's template with `nodes` in place of its top-level children of the same names (appended
+    when new), the rest of the file as it stands."""
+    path = os.path.join(ASSETS, "UI/HUDPanel.json")
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().rstrip("\n").split("\n")
+    starts = [i for i, ln in enumerate(lines) if ln.startswith('  {"name": ')]
+    close = len(lines) - 1  # the root's closing "]}"
+    blocks = [(json.loads(lines[i][len('  {"name": '):].split(",")[0]), i, j)
+              for i, j in zip(starts, starts[1:] + [close])]
+    for node in nodes:
+        text_ = line_form(node, 2).split("\n")
+        found = [(i, j) for name, i, j in blocks if name == node["name"]]
+        if found:
+            i, j = found[0]
+            last = j == close
+            lines[i:j] = text_ if last else text_[:-1] + [text_[-1] + ","]
+        else:
+            lines[close - 1] = lines[close - 1].rstrip(",") + ","
+            lines[close:close] = text_
+        starts = [i for i, ln in enumerate(lines) if ln.startswith('  {"name": ')]
+        close = len(lines) - 1
+        blocks = [(json.loads(lines[i][len('  {"name": '):].split(",")[0]), i, j)
+                  for i, j in zip(starts, starts[1:] + [close])]
+    body = "\n".join(lines) + "\n"
+    json.loads(body)  # still one template
+    return path, body
+
 def outputs():
     yield os.path.join(ASSETS, "UI/PassPanel.json"), dump(pass_panel())
     yield os.path.join(ASSETS, "Animation/UI/victory.anim.json"), dump(victory_clip())
     yield os.path.join(ASSETS, "UI/BossInfoPanel.json"), dump(boss_info_panel())
+    yield hud_panel_with(hud_buffs())
     for res, node in boss_models():
         yield os.path.join(ASSETS, res + ".json"), dump(node)
     for icon in chest_icons():

@@ -10,8 +10,10 @@
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/selectable.h"
+#include "foundation/framework/base_ui.h"
 #include "tests/support/game_fixture.h"
 #include "world/run/game_help.h"
+#include "world/run/panels.h"
 
 namespace {
 
@@ -72,6 +74,20 @@ TEST_F(PlayerPathsTest, TheWorldSceneHoldsTheShaftsTheMineViewAndTheSwipeReceive
         EXPECT_NE(engine::GameObject::Find(path), nullptr) << path;
     }
     EXPECT_EQ(engine::GameObject::Find(PlayerPaths::kShaftPrefix + std::to_string(count + 1)), nullptr);
+}
+
+TEST_F(PlayerPathsTest, ThePanelTemplatesHoldTheButtonsTheProgressRuleTaps) {
+    game::GameHelp::SetGround({}, 0);
+    ASSERT_NE(engine::SceneManager::LoadSceneNow("World"), nullptr);
+    Step(1, 1.0 / 30);
+    for (const auto& [panel, path] : PlayerPaths::PanelWidgets()) {
+        SCOPED_TRACE(panel + "/" + path);
+        Vessmark::BaseUI* ui = game::Panels::Create(panel, 4);
+        ASSERT_NE(ui, nullptr);
+        engine::Transform* widget = ui->transform()->Find(path);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_NE(widget->gameObject()->GetComponent<engine::Button>(), nullptr);
+    }
 }
 
 }  // namespace

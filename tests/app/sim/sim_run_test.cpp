@@ -54,7 +54,10 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     EXPECT_TRUE(json["log"].contains("errors"));
     EXPECT_TRUE(json["wall"].contains("seconds"));
     EXPECT_TRUE(json["wall"].contains("framesPerSecond"));
-    EXPECT_EQ(json.size(), 9u) << json.dump(2);
+    for (const char* key : {"rebirthRewards", "attributes", "spins"}) {
+        EXPECT_TRUE(json["progression"].contains(key)) << key;
+    }
+    EXPECT_EQ(json.size(), 10u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
@@ -109,6 +112,20 @@ TEST_F(SimRunTest, TheHeadlessRealTimeGameSaysAtOnceThatNobodyPlaysItAndHowToPla
                   0),
               0u)
         << text;
+}
+
+TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) {
+    SimOptions o = Sim(240);
+    o.boot.save = std::filesystem::path("tests/fixtures/saves/mid.kvs");
+    o.summary = Folder() / "summary.json";
+    ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+    const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    EXPECT_EQ(json["final"]["rebirths"], 1);
+    EXPECT_EQ(json["progression"]["spins"], 1);
+    EXPECT_GE(json["progression"]["rebirthRewards"].get<int>(), 93);
+    EXPECT_FALSE(json["progression"]["attributes"].empty());
+    EXPECT_GE(json["actions"].value("tap:choose-attribute", 0), 1);
+    EXPECT_NE(out_.str().find("sim: rebirth rewards "), std::string::npos) << out_.str();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,21 @@ protected:
         player().SetKvsSetting("adult.kvs");
         player().SetRole(game::Role::Adult);
         Timeline().clear();
+    }
+    // What a click opened: the recording panels' shows, and the real panel `name` when it is shown (the
+    // rebirth, wheel and cash panels are real).
+    static std::vector<Happened> Opened(const std::string& name) {
+        std::vector<Happened> out = Timeline();
+        auto* m = Vessmark::UIManager::Instance();
+        Vessmark::BaseUI* panel = m->FindUI(name);
+        const auto& recorded = testing_support::RecordedPanelNames();
+        if (panel && panel->gameObject()->activeSelf() &&
+            std::find(recorded.begin(), recorded.end(), name) == recorded.end()) {
+            const auto masked = m->MaskedPanels();
+            out.push_back({name, m->FindUILayerInfo(panel),
+                           std::find(masked.begin(), masked.end(), panel) != masked.end()});
+        }
+        return out;
     }
     // The player has taken today's sign-in and finished the story: the show opens nothing.
     void Settled() {
@@ -342,12 +358,13 @@ TEST_F(HudTest, LockedButtonsToastAndDoNothingElse) {
         Click(std::string("group/") + c.button);
         if (c.toast) {
             EXPECT_EQ(Toasts(), (std::vector<std::string>{c.toast}));
-            EXPECT_TRUE(Timeline().empty());
+            EXPECT_TRUE(Opened(c.panel).empty());
             EXPECT_TRUE(AnalyticsNames().empty());
         } else {
             EXPECT_TRUE(Toasts().empty());
-            EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
-            EXPECT_EQ(AnalyticsNames(), (std::vector<std::string>{c.event}));
+            EXPECT_EQ(Opened(c.panel), (std::vector<Happened>{{c.panel, 4, true}}));
+            // The panel's show reports its video offer first.
+            EXPECT_EQ(AnalyticsNames(), (std::vector<std::string>{"reward_opportunity", c.event}));
         }
     }
 }
@@ -371,7 +388,7 @@ TEST_F(HudTest, EveryFeatureButtonOpensItsPanelOnTheDialogLayer) {
         Timeline().clear();
         game::AnalyticsQueue::Instance().msgs.clear();
         Click(c.path);
-        EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
+        EXPECT_EQ(Opened(c.panel), (std::vector<Happened>{{c.panel, 4, true}}));
         EXPECT_EQ(AnalyticsNames(), c.events);
         Vessmark::UIManager::Instance()->Hide(c.panel);
         Vessmark::UIManager::Instance()->UpdateLastMask();
