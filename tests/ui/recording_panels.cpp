@@ -9,7 +9,6 @@ constexpr char kOfflinePanel[] = "OfflinePanel";
 constexpr char kUpGoldPanel[] = "UpGoldPanel";
 constexpr char kSettingPanel[] = "SettingPanel";
 constexpr char kTurntablePanel[] = "TurntablePanel";
-constexpr char kCastlePanel[] = "CastlePanel";
 constexpr char kRebornPanel[] = "RebornPanel";
 constexpr char kHeroPanel[] = "HeroPanel";
 constexpr char kCashOutPanel[] = "CashOutPanel";
@@ -32,7 +31,6 @@ ENGINE_REGISTRATION(UiTestRecordingPanels) {
     Register<kUpGoldPanel>(r);
     Register<kSettingPanel>(r);
     Register<kTurntablePanel>(r);
-    Register<kCastlePanel>(r);
     Register<kRebornPanel>(r);
     Register<kHeroPanel>(r);
     Register<kCashOutPanel>(r);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -369,7 +370,18 @@ TEST_F(HudTest, EveryFeatureButtonOpensItsPanelOnTheDialogLayer) {
         Timeline().clear();
         game::AnalyticsQueue::Instance().msgs.clear();
         Click(c.path);
-        EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
+        auto* panels = Vessmark::UIManager::Instance();
+        if (Vessmark::BaseUI* real = panels->FindUI(c.panel);
+            real && engine::TypeNameOf(typeid(*real), true).rfind("Tests.", 0) != 0) {
+            // A panel that stands: shown on the dialog layer behind the mask.
+            EXPECT_TRUE(Timeline().empty());
+            EXPECT_TRUE(panels->HasShow(c.panel));
+            EXPECT_EQ(panels->FindUILayerInfo(real), 4);
+            const auto masked = panels->MaskedPanels();
+            EXPECT_NE(std::find(masked.begin(), masked.end(), real), masked.end());
+        } else {
+            EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
+        }
         EXPECT_EQ(AnalyticsNames(), c.events);
         Vessmark::UIManager::Instance()->Hide(c.panel);
         Vessmark::UIManager::Instance()->UpdateLastMask();
