@@ -99,6 +99,10 @@ std::unique_ptr<Asset> LoadMaterial(Resources& r, std::string_view path) {
         (std::string_view(key) == "mainTextureScale" ? material->mainTextureScale
                                                      : material->mainTextureOffset) = xy;
     }
+    if (j.contains("grayscale")) {
+        if (!j["grayscale"].is_boolean()) return fail("\"grayscale\" must be true or false");
+        material->grayscale = j["grayscale"].get<bool>();
+    }
     if (j.contains("color")) {
         auto c = ReadVector(j["color"]);
         if (!c || j["color"].is_number()) return fail("\"color\" must be [r, g, b] or [r, g, b, a]");

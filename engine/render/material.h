@@ -2,11 +2,13 @@
 //
 // A material is the resource <path>.mat.json: {"shader": "OcclusionFade", "renderQueue": 2450, "color": [r,
 // g, b, a], "values": {"_Gray": 1, "_Tint": [r, g, b, a]}, "keywords": ["_ALPHATEST_ON"],
-// "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0]}, every entry optional: its colour multiplies the
-// renderer's, and named values (numbers, or four-number vectors and colours) are there for code to read. With
-// a shader (engine/render/shader.h) it starts from the shader's render queue, property defaults and keywords,
-// which the file's own entries then override; without one its queue is 2000. A file that cannot be read (or
-// names a shader there is none of) gives no material (null) and an error naming the file.
+// "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0], "grayscale": true}, every entry optional: its
+// colour multiplies the renderer's, and named values (numbers, or four-number vectors and colours) are there
+// for code to read. With a shader (engine/render/shader.h) it starts from the shader's render queue, property
+// defaults and keywords, which the file's own entries then override; without one its queue is 2000. A
+// grayscale material draws what uses it in the luma of its colours (the window does so for interface
+// images). A file that cannot be read (or names a shader there is none of) gives no material (null) and an
+// error naming the file.
 //
 // Material::Create(shader) makes one at run time, owned by its maker, which renderers can point at like a
 // loaded one (their handle reads null once the maker drops it). Materials have a name, a render queue, an
@@ -44,6 +46,8 @@ public:
     Handle<Texture> mainTexture;
     Vector2 mainTextureScale{1, 1};
     Vector2 mainTextureOffset{0, 0};
+    // Drawn in the luma (0.299 r + 0.587 g + 0.114 b) of the colour and picture.
+    bool grayscale = false;
 
     // A material of the shader: its queue, its properties at their defaults, its keywords that are on.
     static std::unique_ptr<Material> Create(Shader& shader);

@@ -222,6 +222,18 @@ void EventSystem::Drag(Vector2 from, Vector2 to, int steps, int pointerId) {
     PointerUp(to, 0, pointerId);
 }
 
+GameObject* EventSystem::Scroll(Vector2 screen, float notches) {
+    PointerEventData& p = Pointer(-1);
+    p.delta = screen - p.position;
+    p.position = screen;
+    GameObject* over = ObjectAt(screen);
+    p.pointerCurrentRaycast = over;
+    p.scrollDelta = {0, notches};
+    GameObject* took = ExecuteHierarchy<IScrollHandler>(over, [&](IScrollHandler* h) { h->OnScroll(p); });
+    p.scrollDelta = {};
+    return took;
+}
+
 GameObject* EventSystem::Submit() {
     GameObject* selected = selected_.get();
     if (!selected) return nullptr;
@@ -304,6 +316,9 @@ void EventSystem::HandleInput() {
                     heldFinger_ = -1;
                 }
                 PointerUp(e.position, 0, e.fingerId);
+                break;
+            case InputEvent::Kind::Scroll:
+                Scroll(e.position, e.scroll);
                 break;
             case InputEvent::Kind::KeyDown:
                 if (e.key == KeyCode::Return) Submit();

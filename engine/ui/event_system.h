@@ -9,7 +9,10 @@
 //
 // Events go to the first object, from the hit graphic upwards, with an active and enabled component that
 // handles them: down, up, click (up over the object that took the down, without a drag in between), enter
-// and exit (hover), begin-drag, drag and end-drag (after the pointer moved dragThreshold pixels).
+// and exit (hover), begin-drag, drag and end-drag (after the pointer moved dragThreshold pixels). A wheel
+// notch goes to the first object under the pointer, from the hit graphic upwards, that handles a scroll.
+// A component that implements several handler kinds but takes only some at a time (ISelectiveHandler)
+// counts as a handler of a kind only while it takes it.
 //
 // Pointer input queued on engine::Input is handled in the frame's input step. Tests and tools call
 // ClickAt / Click / Drag, which take the same path at once.
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/camera.h"
@@ -39,6 +43,8 @@ struct PointerEventData {
     Vector2 position;
     Vector2 delta;
     Vector2 pressPosition;
+    // A wheel's turn: y notches, positive away from the player (up).
+    Vector2 scrollDelta;
     int clickCount = 0;
     bool dragging = false;
     bool eligibleForClick = false;
@@ -83,6 +89,19 @@ struct IDragHandler {
 struct IEndDragHandler {
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
+
+// A component that implements several handler kinds and takes an event of a kind only while
+// TakesEvent(typeid(kind)) holds (engine/ui/event_trigger.h); otherwise the event passes as if the
+// component were not there.
+struct ISelectiveHandler {
+    virtual ~ISelectiveHandler() = default;
+    virtual bool TakesEvent(const std::type_info& kind) const = 0;
 };
 
 struct BaseEventData {
@@ -132,6 +151,9 @@ public:
     GameObject* Click(GameObject* target);
     // Down at `from`, `steps` moves to `to`, up at `to`.
     void Drag(Vector2 from, Vector2 to, int steps = 5, int pointerId = -1);
+    // Wheel notches at the point (positive: up), to the first scroll handler from the hit upwards;
+    // answers the object that took them (null: none). The window's wheel takes the same path.
+    GameObject* Scroll(Vector2 screen, float notches);
     // A submit to the selected object (or the first above it that handles one); answers the object that
     // took it, null when none is selected or none handles it.
     GameObject* Submit();
@@ -166,9 +188,16 @@ public:
     template <class I>
     static bool HasHandler(GameObject* g) {
         for (const auto& c : g->components()) {
-            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+            if (c->isActiveAndEnabled() && Takes<I>(c.get())) return true;
         }
         return false;
+    }
+    // The component is a handler of kind I that takes the event now.
+    template <class I>
+    static bool Takes(Component* c) {
+        if (!dynamic_cast<I*>(c)) return false;
+        auto* selective = dynamic_cast<const ISelectiveHandler*>(c);
+        return !selective || selective->TakesEvent(typeid(I));
     }
     // Calls every active handler of kind I on the object; answers whether there was one.
     template <class I, class F>
@@ -181,7 +210,7 @@ public:
         bool any = false;
         for (auto& h : list) {
             Component* c = h.get();
-            if (!c || !c->isActiveAndEnabled()) continue;
+            if (!c || !c->isActiveAndEnabled() || !Takes<I>(c)) continue;
             any = true;
             Runtime::Current().Guard(c, "pointer event", [&] { call(dynamic_cast<I*>(c)); });
         }

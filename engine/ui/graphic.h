@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/text_anchor.h"
 #include "engine/core/texture.h"
+#include "engine/render/material.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/vertex_helper.h"
@@ -63,6 +64,10 @@ public:
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
     Handle<Sprite> sprite;
+    // The material it is drawn with ({"res": "Material/Gray"}, the <path>.mat.json of engine/render); null:
+    // the default. The window draws an image whose material is grayscale in the luma of its colour and
+    // picture; a material's other entries are not applied to images.
+    Handle<Material> material;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1;

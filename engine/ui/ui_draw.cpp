@@ -313,6 +313,7 @@ std::vector<UIDrawCommand> CollectUIDrawCommands() {
                 cmd.sprite = s->name();
                 cmd.spriteFile = s->file;
             }
+            if (const Material* m = image->material.get()) cmd.grayscale = m->grayscale;
             cmd.filled = image->type == Image::Type::Filled;
             cmd.fillAmount = image->fillAmount;
             cmd.fillMethod = static_cast<int>(image->fillMethod);

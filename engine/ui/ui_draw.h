@@ -131,6 +131,8 @@ struct UIDrawCommand {
     Color color;
     std::string sprite;      // a sprite's name ("" without one)
     std::string spriteFile;  // its picture, when it has one
+    // An image whose material is grayscale: painted in the luma of its colour times its picture.
+    bool grayscale = false;
     float fillAmount = 1;
     int fillMethod = 0;  // Image::FillMethod
     bool filled = false;

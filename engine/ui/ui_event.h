@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
+#include "engine/core/math.h"
 #include "engine/core/persistent_event.h"
 #include "engine/core/registry.h"
 
@@ -23,6 +24,10 @@ inline std::string ArgText(float v) {
 }
 inline std::string ArgText(const std::string& v) {
     return v;
+}
+// A point as "x,y".
+inline std::string ArgText(Vector2 v) {
+    return std::to_string(v.x) + "," + std::to_string(v.y);
 }
 }  // namespace detail
 
@@ -41,6 +46,8 @@ public:
     // Listeners added in code; the template's calls stay.
     void RemoveAllListeners() { listeners_.Clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.Count()); }
+    // Neither a template call nor a listener.
+    bool empty() const { return calls.empty() && listeners_.Count() == 0; }
 
     void Invoke(Args... args) const {
         if (!calls.empty()) {

@@ -3,9 +3,11 @@
 #include "engine/core/registry.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer_trigger.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -45,6 +47,7 @@ ENGINE_REGISTRATION(EngineUI) {
     r.Component<Image>("UI.Image")
         .Base<Graphic>()
         .Field("sprite", &Image::sprite)
+        .Field("material", &Image::material)
         .Field("type", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount)
@@ -76,6 +79,20 @@ ENGINE_REGISTRATION(EngineUI) {
     r.Component<PointerTrigger>("UI.PointerTrigger")
         .Field("onPointerDown", &PointerTrigger::onPointerDown)
         .Field("onPointerUp", &PointerTrigger::onPointerUp);
+    r.Component<EventTrigger>("UI.EventTrigger")
+        .Field("onPointerDown", &EventTrigger::onPointerDown)
+        .Field("onPointerUp", &EventTrigger::onPointerUp)
+        .Field("onPointerClick", &EventTrigger::onPointerClick)
+        .Field("onBeginDrag", &EventTrigger::onBeginDrag)
+        .Field("onDrag", &EventTrigger::onDrag)
+        .Field("onEndDrag", &EventTrigger::onEndDrag);
+    r.Component<ScrollRect>("UI.ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Field("onValueChanged", &ScrollRect::onValueChanged);
     r.Component<Toggle>("UI.Toggle")
         .Base<Selectable>()
         .Field("isOn", &Toggle::isOn_)

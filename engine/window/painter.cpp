@@ -27,6 +27,10 @@ SDL_Color ToColor(Color c) {
 void SetColor(SDL_Renderer* r, Color c) {
     SDL_SetRenderDrawColor(r, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
 }
+// The brightness a grayscale material draws (Rec. 601 weights).
+float Luma(float r, float g, float b) {
+    return 0.299f * r + 0.587f * g + 0.114f * b;
+}
 // Renderers on this layer are the interface's effects, placed in screen pixels.
 constexpr int kInterfaceLayer = 5;
 }  // namespace
@@ -51,8 +55,10 @@ Painter::Painter(SDL_Renderer* renderer, std::filesystem::path fontPath)
 Painter::~Painter() {
     for (auto& [size, f] : fonts_)
         TTF_CloseFont(f);
-    for (auto& [file, t] : pictures_) {
-        if (t) SDL_DestroyTexture(t);
+    for (auto* cache : {&pictures_, &grayPictures_}) {
+        for (auto& [file, t] : *cache) {
+            if (t) SDL_DestroyTexture(t);
+        }
     }
     for (auto& [rt, target] : targets_) {
         if (target.texture) SDL_DestroyTexture(target.texture);
@@ -75,6 +81,41 @@ SDL_Texture* Painter::Picture(const std::string& file) {
     SDL_Texture* t = IMG_LoadTexture(r_, file.c_str());
     pictures_[file] = t;
     return t;
+}
+
+SDL_Texture* Painter::GrayPicture(const std::string& file, Color color) {
+    std::string key = file + '|' + std::to_string(Byte(color.r)) + ',' + std::to_string(Byte(color.g)) + ',' +
+                      std::to_string(Byte(color.b));
+    auto it = grayPictures_.find(key);
+    if (it != grayPictures_.end()) return it->second;
+    // Colours that change every frame would grow the cache without end: start it afresh now and then.
+    if (grayPictures_.size() >= 64) {
+        for (auto& [k, t] : grayPictures_) {
+            if (t) SDL_DestroyTexture(t);
+        }
+        grayPictures_.clear();
+    }
+    SDL_Texture* out = nullptr;
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        if (SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
+            SDL_LockSurface(s);
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+                for (int x = 0; x < s->w; ++x) {
+                    Uint8* p = row + static_cast<ptrdiff_t>(x) * 4;
+                    auto unit = [](Uint8 v) { return static_cast<float>(v) / 255.0f; };
+                    float l = Luma(unit(p[0]) * color.r, unit(p[1]) * color.g, unit(p[2]) * color.b);
+                    p[0] = p[1] = p[2] = Byte(l);
+                }
+            }
+            SDL_UnlockSurface(s);
+            out = SDL_CreateTextureFromSurface(r_, s);
+            SDL_FreeSurface(s);
+        }
+        SDL_FreeSurface(loaded);
+    }
+    grayPictures_[key] = out;
+    return out;
 }
 
 SDL_FRect Painter::ToSdl(Rect r) const {
@@ -128,7 +169,15 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
                 fill.w *= f;
             }
         }
-        SDL_Texture* picture = c.spriteFile.empty() ? nullptr : Picture(c.spriteFile);
+        SDL_Texture* picture = c.spriteFile.empty() ? nullptr
+                               : c.grayscale        ? GrayPicture(c.spriteFile, c.color)
+                                                    : Picture(c.spriteFile);
+        // A grayscale picture carries its colour already; a plain rectangle shows the colour's luma.
+        Color tint = c.color;
+        if (c.grayscale) {
+            float l = picture ? 1.0f : Luma(c.color.r, c.color.g, c.color.b);
+            tint = {l, l, l, c.color.a};
+        }
         // A raw image shows the part uvRect (from the bottom left) of what its camera drew.
         auto* drawn = dynamic_cast<const RenderTexture*>(c.texture);
         SDL_Texture* target = drawn ? TargetOf(drawn) : nullptr;
@@ -142,15 +191,15 @@ void Painter::PaintCommand(const UIDrawCommand& c) {
             SDL_SetTextureAlphaMod(target, Byte(c.color.a));
             SDL_RenderCopyF(r_, target, &src, &fill);
         } else if (picture) {
-            SDL_SetTextureColorMod(picture, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b));
-            SDL_SetTextureAlphaMod(picture, Byte(c.color.a));
+            SDL_SetTextureColorMod(picture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+            SDL_SetTextureAlphaMod(picture, Byte(tint.a));
             SDL_RenderCopyF(r_, picture, nullptr, &fill);
         } else {
-            SetColor(r_, c.color);
+            SetColor(r_, tint);
             SDL_RenderFillRectF(r_, &fill);
             if (!c.sprite.empty()) {
-                float lum = 0.3f * c.color.r + 0.59f * c.color.g + 0.11f * c.color.b;
-                Color ink = lum > 0.5f ? Color{0, 0, 0, c.color.a} : Color{1, 1, 1, c.color.a};
+                float lum = 0.3f * tint.r + 0.59f * tint.g + 0.11f * tint.b;
+                Color ink = lum > 0.5f ? Color{0, 0, 0, tint.a} : Color{1, 1, 1, tint.a};
                 PaintText(c.sprite, 14, ink, box, 4);
             }
         }

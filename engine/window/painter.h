@@ -3,7 +3,8 @@
 // and draws there what its mask holds, by sorting layer then order, in the renderer's colour times its
 // material's plus its block's "_Emission", then its 3D texts at their places. Then the canvases in drawing
 // order (raw images show the textures the cameras drew; a widget with its own mesh is painted with
-// SDL_RenderGeometry), and last the renderers on layer 5, the interface's effects, at their position read as
+// SDL_RenderGeometry; an image whose material is grayscale in the luma of its colour and picture), and last
+// the renderers on layer 5, the interface's effects, at their position read as
 // screen pixels. Texts use SDL_ttf with a CJK-capable font.
 #pragma once
 
@@ -49,6 +50,8 @@ private:
     void PaintText(const std::string& text, int size, Color color, SDL_FRect box, int alignment);
     TTF_Font* Font(int size);
     SDL_Texture* Picture(const std::string& file);
+    // The picture times the colour, in its luma (alpha kept), made once per picture and colour.
+    SDL_Texture* GrayPicture(const std::string& file, Color color);
 
     SDL_Renderer* r_;
     std::filesystem::path fontPath_;
@@ -57,6 +60,7 @@ private:
     float scale_ = 1;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::string, SDL_Texture*> pictures_;
+    std::map<std::string, SDL_Texture*> grayPictures_;
     struct Target {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;

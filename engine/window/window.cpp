@@ -115,6 +115,7 @@ void Window::PumpEvents() {
                 break;
             case SDL_MOUSEWHEEL:
                 ie.kind = InputEvent::Kind::Scroll;
+                ie.position = impl_->ToScreen(e.wheel.mouseX, e.wheel.mouseY);
                 ie.scroll = static_cast<float>(e.wheel.y);
                 input.Queue(ie);
                 break;

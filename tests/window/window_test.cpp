@@ -7,10 +7,12 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/toast.h"
 #include "foundation/framework/ui_manager.h"
@@ -208,6 +210,63 @@ TEST_F(WindowTest, ATextInTheWorldIsDrawnAtItsPlaceThroughTheMainCamera) {
     EXPECT_EQ(png.Bright(505, 815, 720, 865), 0);
 }
 
+TEST_F(WindowTest, AnImageWithAGrayscaleMaterialIsDrawnInTheLumaOfItsColourAndPicture) {
+    // A picture red on its left half and green on its right.
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pic, nullptr);
+    SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+    SDL_FillRect(pic, &left, SDL_MapRGBA(pic->format, 255, 0, 0, 255));
+    SDL_FillRect(pic, &right, SDL_MapRGBA(pic->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(pic, Out("pic.png").c_str()), 0);
+    SDL_FreeSurface(pic);
+    auto sprite = std::make_unique<Sprite>();
+    sprite->width = 20;
+    sprite->height = 10;
+    sprite->file = Out("pic.png").string();
+    auto* gray = Resources::Load<Material>("Material/Gray");
+    ASSERT_NE(gray, nullptr);
+
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto image = [&](const char* name, Vector2 at, Color color, bool withPicture, bool grayscale) {
+        Image* img = testing_support::Box(canvas->rectTransform(), name, at, {200, 100}, color);
+        if (withPicture) img->sprite = sprite.get();
+        if (grayscale) img->material = gray;
+    };
+    image("White", {-150, 0}, Color::white(), true, true);         // x 110..310, y 590..690 from the top
+    image("Tinted", {150, 0}, {0.5f, 1, 1, 1}, true, true);        // x 410..610
+    image("Plain", {0, 300}, {0.2f, 0.8f, 0.4f, 1}, false, true);  // y 290..390
+    image("Colour", {0, -300}, Color::white(), true, false);       // y 890..990
+    Step(1);
+    std::string error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("gray.png"), {}, &error)) << error;
+    Pixels png(Out("gray.png"));
+    ASSERT_NE(png.s, nullptr);
+    struct Case {
+        int x, y;
+        int luma;  // 255 x (0.299 r + 0.587 g + 0.114 b) of colour times picture
+        const char* what;
+    };
+    const Case cases[] = {
+        {160, 640, 76, "red under white"},
+        {260, 640, 150, "green under white"},
+        {460, 640, 38, "red under (0.5, 1, 1): the luma of the product, not 65 of the two lumas"},
+        {560, 640, 150, "green under (0.5, 1, 1)"},
+        {360, 340, 147, "a plain rectangle of (0.2, 0.8, 0.4)"},
+    };
+    for (const auto& c : cases) {
+        SDL_Color got = png.At(c.x, c.y);
+        EXPECT_EQ(got.r, got.g) << c.what;
+        EXPECT_EQ(got.g, got.b) << c.what;
+        EXPECT_NEAR(got.r, c.luma, 2) << c.what;
+    }
+    // Without the material the picture keeps its colours.
+    SDL_Color red = png.At(310, 940), green = png.At(410, 940);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 50);
+    EXPECT_GT(green.g, 200);
+    EXPECT_LT(green.r, 50);
+}
+
 TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
     Canvas* canvas = CreateCanvas("Canvas");
@@ -247,6 +306,37 @@ TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     window.PumpEvents();
     Step(1);
     EXPECT_EQ(counter->submits, 1);
+}
+
+TEST_F(WindowTest, AWindowSendsTheWheelToTheScrollViewUnderTheMouse) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
+    Canvas* canvas = CreateCanvas("Canvas");
+    auto* view = testing_support::Box(canvas->rectTransform(), "List", {0, 0}, {300, 300});
+    auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content =
+        testing_support::Box(view->rectTransform(), "Rows", {0, 0}, {300, 700})->rectTransform();
+    scroll->SetVerticalNormalizedPosition(0);
+    Window window;
+    WindowOptions options;
+    options.scale = 0.5f;
+    std::string error;
+    ASSERT_TRUE(window.Open(runtime(), options, &error)) << error;
+    window.Present();
+    auto wheel = [&](int windowX, int windowY) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = -1;  // a notch towards the player
+        e.wheel.mouseX = windowX;
+        e.wheel.mouseY = windowY;
+        SDL_PushEvent(&e);
+        window.PumpEvents();
+        Step(1);
+    };
+    wheel(180, 320);  // the window's centre at half scale: over the list
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), scroll->scrollSensitivity / 400);
+    wheel(10, 10);  // over nothing
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), scroll->scrollSensitivity / 400);
 }
 
 }  // namespace

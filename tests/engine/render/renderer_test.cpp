@@ -93,11 +93,16 @@ TEST_F(RendererTest, MaterialsReadTheirColourAndNamedValuesAndBadFilesGiveNone) 
     EXPECT_EQ(m->GetFloat("_Gray"), 1);
     EXPECT_EQ(m->GetColor("_Rim"), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
     EXPECT_FALSE(m->HasProperty("_None"));
+    EXPECT_FALSE(m->grayscale);
+    const auto* gray = engine::Resources::Load<Material>("Material/Gray");
+    ASSERT_NE(gray, nullptr);
+    EXPECT_TRUE(gray->grayscale);
+    EXPECT_EQ(gray->color, Color::white());
     const auto* grey = engine::Resources::Load<Material>("Material/produceLineGray");
     ASSERT_NE(grey, nullptr);
     EXPECT_LT(grey->color.r, 1);
     EXPECT_EQ(grey->color.r, grey->color.g);
-    for (const char* bad : {"Material/Broken", "Material/BadColor"}) {
+    for (const char* bad : {"Material/Broken", "Material/BadColor", "Material/BadGray"}) {
         EXPECT_EQ(engine::Resources::Load<Material>(bad), nullptr);
         EXPECT_EQ(log().Count(LogType::Error, std::string("Material '") + bad + "' ("), 1) << bad;
     }

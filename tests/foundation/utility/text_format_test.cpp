@@ -54,6 +54,8 @@ TEST(TextFormatTest, ItemsAndFormats) {
         // G and none
         {FormatText("{0}", 1234.0), "1234"},
         {FormatText("{0}", 0.1), "0.1"},
+        {FormatText("{0}", 1.5), "1.5"},
+        {FormatText("{0}", 2.0), "2"},
         {FormatText("{0}", 1e15), "1E+15"},
         {FormatText("{0}", 123456789012345.0), "123456789012345"},
         {FormatText("{0}", 1.5e-5), "1.5E-05"},
@@ -89,6 +91,13 @@ TEST(TextFormatTest, FloatsAreTheirOwnShortestDecimal) {
         {FormatText("{0}", -2.5f), "-2.5"},
         {FormatText("{0}", 1e-5f), "1E-05"},
         {FormatText("{0}", 0.0001f), "0.0001"},
+        // a cooldown in the general form: no trailing zeros, no point on a whole number
+        {FormatText("{0}", 1.5f), "1.5"},
+        {FormatText("{0}", 2.0f), "2"},
+        {FormatText("{0}", 0.1f), "0.1"},
+        {FormatText("{0}", 0.8f), "0.8"},
+        {FormatText("{0}", 12.25f), "12.25"},
+        {FormatText("{0}", 0.0f), "0"},
         // whole numbers: written out up to 7 digits, and beyond when every digit is needed
         {FormatText("{0}", 1234567.0f), "1234567"},
         {FormatText("{0}", 1e7f), "1E+07"},
