@@ -48,6 +48,21 @@ struct PlayerPaths {
     static constexpr const char* kUpgradeFive = "Canvas/UnlockGroup/Upgrade/X5";
     static constexpr const char* kUpgradeTen = "Canvas/UnlockGroup/Upgrade/X10";
 
+    // The hero and castle screens: the display's buttons (under HUDPanel) and the panels' widgets (under
+    // each panel's root).
+    static constexpr const char* kHeroButton = "group/heroBtn";
+    static constexpr const char* kHeroDot = "group/heroBtn/heroRedDot";
+    static constexpr const char* kCastleButton = "group/castleBtn";
+    static constexpr const char* kCastleDot = "group/castleBtn/battlefieldRedDot";
+    static constexpr const char* kCastleUp = "Window/up_btn";
+    static constexpr const char* kCastlePicture = "Window/icon";
+    static constexpr const char* kCastleRows = "Window/item_parent";
+    static constexpr const char* kRowChoose = "unlock/chooseBtn";
+    static constexpr const char* kPickerRows = "Window/scroll/parent";
+    static constexpr const char* kLevelUp = "Window/up_btn";
+    static constexpr const char* kStarUp = "Window/up_star_btn";
+    static constexpr const char* kClose = "Window/closeBtn";
+
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
     static std::vector<std::string> SceneWidgets();
@@ -60,6 +75,14 @@ struct PlayerOptions {
     double waitMax = 1.5;
     double swipeEvery = 2;
     float swipeReach = 3;
+    // Diamonds the castle upgrade leaves untouched.
+    int diamondReserve = 30;
+    // A held level-up press lasts this long; levels are bought while the gold is more than this many
+    // times the price.
+    double holdSeconds = 1.1;
+    double goldMargin = 3;
+    // After a hero or castle screen closes with nothing left to do, the screens wait this long.
+    double screensPause = 20;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -88,6 +111,17 @@ private:
     bool Diamonds();
     bool Upgrade();
 
+    // The hero and castle screens: act in the one open (its close button last), else open one that has
+    // something to do. The counts of the summary come from the messages (RunTotals).
+    bool HeroScreens();
+    bool InCollection(engine::GameObject* panel);
+    bool InHeroDetail(engine::GameObject* panel);
+    bool InPicker(engine::GameObject* panel);
+    bool InCastle(engine::GameObject* panel);
+    bool OpenScreens();
+    bool CloseScreen(engine::GameObject* panel, const std::string& kind);
+    void Hold(engine::GameObject* target, double seconds, const std::string& kind);
+
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
     bool DragTowards(engine::GameObject* target);
@@ -102,6 +136,11 @@ private:
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;
+    // The hero screens' memory: when they may open again, the preview seen once, the heroes whose detail
+    // this visit of the collection opened.
+    double screensNext_ = 0;
+    bool previewSeen_ = false;
+    std::vector<int> detailSeen_;
 };
 
 }  // namespace game::sim

@@ -10,7 +10,6 @@ constexpr char kUpGoldPanel[] = "UpGoldPanel";
 constexpr char kSettingPanel[] = "SettingPanel";
 constexpr char kTurntablePanel[] = "TurntablePanel";
 constexpr char kRebornPanel[] = "RebornPanel";
-constexpr char kHeroPanel[] = "HeroPanel";
 constexpr char kCashOutPanel[] = "CashOutPanel";
 constexpr char kShopPanel[] = "ShopPanel";
 constexpr char kTaskPanel[] = "TaskPanel";
@@ -32,7 +31,6 @@ ENGINE_REGISTRATION(UiTestRecordingPanels) {
     Register<kSettingPanel>(r);
     Register<kTurntablePanel>(r);
     Register<kRebornPanel>(r);
-    Register<kHeroPanel>(r);
     Register<kCashOutPanel>(r);
     Register<kShopPanel>(r);
     Register<kTaskPanel>(r);

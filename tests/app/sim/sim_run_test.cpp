@@ -48,13 +48,15 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
                             "rebirths", "castleFalls"}) {
         EXPECT_TRUE(json["final"].contains(key)) << key;
     }
+    for (const char* key : {"unlocked", "placed", "levelsBought", "castleLevelsBought"})
+        EXPECT_TRUE(json["heroes"].contains(key)) << key;
     EXPECT_TRUE(json["actions"].is_object());
     EXPECT_TRUE(json["missingPanels"].is_object());
     EXPECT_TRUE(json["log"].contains("warnings"));
     EXPECT_TRUE(json["log"].contains("errors"));
     EXPECT_TRUE(json["wall"].contains("seconds"));
     EXPECT_TRUE(json["wall"].contains("framesPerSecond"));
-    EXPECT_EQ(json.size(), 9u) << json.dump(2);
+    EXPECT_EQ(json.size(), 10u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
