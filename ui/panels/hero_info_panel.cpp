@@ -318,12 +318,11 @@ void HeroInfoPanel::Tick() {
     if (!starBtn) return;
     const int diamonds = PlayerData::Instance().GetDiamond();
     const HeroData* d = h();
-    if (engine::GameObject* short_ = star_obj.get(); short_ && short_->activeSelf()) {
-        starBtn->SetInteractable(diamonds >= costDiamod);
-    } else if (engine::GameObject* offer = star_up_obj.get();
-               offer && offer->activeSelf() && d && d->is_unlock && d->star < 5) {
-        starBtn->SetInteractable(diamonds >= costDiamod);
-    }
+    const engine::GameObject* fragmentsShort = star_obj.get();
+    const engine::GameObject* offer = star_up_obj.get();
+    const bool starPriced = (fragmentsShort && fragmentsShort->activeSelf()) ||
+                            (offer && offer->activeSelf() && d && d->is_unlock && d->star < 5);
+    if (starPriced) starBtn->SetInteractable(diamonds >= costDiamod);
 }
 
 }  // namespace game

@@ -14,7 +14,8 @@
 // short of diamonds (nothing changes); else the diamonds paid, UpStar, Refresh, the card's Refresh and
 // DiamondChange. Each frame: a held up_btn (active, enabled and interactable, each tested) runs OnUp once
 // lastTime + interval has passed on the game clock; while star_obj shows, up_star_btn is clickable exactly
-// with the star's diamonds; a star-up offer (star_up_obj) is clickable only with them.
+// with the star's diamonds; a star-up offer (star_up_obj) is clickable only with them. At star 5 and its last
+// level max_level_text is hidden too (a reused panel may still show the hint of the last limit).
 #pragma once
 
 #include <any>
