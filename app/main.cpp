@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     std::string simStart = "2027-01-04 09:00:00";
     double reportEvery = 60;
     double videoRate = 0.3;
+    int diamondReserve = 30;
     std::string summaryFile;
     sim->add_option("--seconds", seconds, "Game seconds to play")->capture_default_str();
     sim->add_option("--seed", seed, "Seed of the game's and the player's random sources")
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
     sim->add_option("--report-every", reportEvery, "Game seconds between progress lines")
         ->capture_default_str();
     sim->add_option("--video-rate", videoRate, "Share of video unlock offers the player takes")
+        ->capture_default_str();
+    sim->add_option("--diamond-reserve", diamondReserve,
+                    "Diamonds the player keeps back when it upgrades the castle")
+        ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     sim->add_option("--summary", summaryFile, "Write the summary to this file as one JSON object");
 
@@ -279,6 +284,7 @@ int main(int argc, char** argv) {
         o.dt = dt;
         o.reportEvery = reportEvery;
         o.videoRate = videoRate;
+        o.diamondReserve = diamondReserve;
         o.summary = summaryFile;
         return game::sim::RunSim(o, std::cout, std::cerr);
     }

@@ -9,6 +9,7 @@
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/scene.h"
+#include "foundation/framework/base_ui.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/singleton.h"
 #include "ui/hud/hud_manager.h"
@@ -39,7 +40,15 @@ game::HUDPanel* LateGameDisplay() {
     return hud;
 }
 
-void UiFrame(benchmark::State& state, int goldMessages) {
+// The hero and castle panels built once and hidden, as after a visit to each: they must cost a frame
+// nothing (the castle panel keeps its two hero messages, the others listen only while shown).
+void BuildHeroPanelsHidden() {
+    for (const char* name : {"HeroPanel", "CastlePanel", "HeroChoosePanel", "PreviewPanel"}) {
+        if (Vessmark::BaseUI* panel = game::Panels::Show(name, 4, true)) panel->Hide();
+    }
+}
+
+void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false) {
     game::SingletonRegistry::ResetAllForTests();
     {
         engine::Runtime runtime(bench::RuntimeOptions());
@@ -48,6 +57,7 @@ void UiFrame(benchmark::State& state, int goldMessages) {
             state.SkipWithError("no display");
             return;
         }
+        if (heroPanels) BuildHeroPanelsHidden();
         auto& msg = game::MsgCenter::Instance();
         runtime.Step(1.0 / 60.0);
         for (auto _ : state) {
@@ -134,5 +144,9 @@ void BM_UiFrameWithOverlays(benchmark::State& state) {
     game::SingletonRegistry::ResetAllForTests();
 }
 BENCHMARK(BM_UiFrameWithOverlays)->Unit(benchmark::kMicrosecond);
+void BM_UiFrameHeroPanelsHidden(benchmark::State& state) {
+    UiFrame(state, 1000, true);
+}
+BENCHMARK(BM_UiFrameHeroPanelsHidden)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

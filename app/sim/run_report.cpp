@@ -1,10 +1,13 @@
 #include "app/sim/run_report.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <cmath>
 
 #include "app/sim/run_checker.h"
+#include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
@@ -109,6 +112,13 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         attributes[std::to_string(id)] = data.GetRebornLevel(id);
     j["progression"] = {
         {"rebirthRewards", totals.rebirthRewards}, {"attributes", attributes}, {"spins", totals.spins}};
+    {
+        const std::vector<int> slots = data.LoadHeroUseList();
+        j["heroes"] = {{"unlocked", HeroDataManager::Instance().GetHeroUnlockCount()},
+                       {"placed", std::count_if(slots.begin(), slots.end(), [](int id) { return id != 0; })},
+                       {"levelsBought", totals.heroLevelsBought},
+                       {"castleLevelsBought", totals.castleLevelsBought}};
+    }
     j["actions"] = nlohmann::json::object();
     for (const auto& [kind, count] : totals.actions)
         j["actions"][kind] = count;
@@ -139,6 +149,13 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
                     f["goldShown"].get<std::string>(), f["gold"].get<std::string>(), f["diamonds"].get<int>(),
                     f["stage"].get<int>(), f["bossLevel"].get<int>(), f["shaftsUnlocked"].get<int>(),
                     f["playerLevel"].get<int>(), f["rebirths"].get<int>(), f["castleFalls"].get<int>()));
+    if (s.contains("heroes")) {
+        const auto& h = s["heroes"];
+        lines.push_back(
+            fmt::format("sim: heroes unlocked {}, placed {}, hero levels bought {}, castle levels bought {}",
+                        h["unlocked"].get<int>(), h["placed"].get<int>(), h["levelsBought"].get<int>(),
+                        h["castleLevelsBought"].get<int>()));
+    }
     auto pairs = [](const nlohmann::json& object) {
         std::string text;
         for (auto it = object.begin(); it != object.end(); ++it)

@@ -8,7 +8,9 @@
 //
 // The summary: seed, game time, frames; final gold, diamonds, stage, boss challenge level (the next boss's;
 // it rises with each boss beaten), shafts unlocked, player level,
-// rebirths, castle falls; the player's actions by kind; the panels that were asked for and have no
+// rebirths, castle falls; the heroes unlocked and standing on the castle, hero and castle levels bought;
+// the progress panels' rebirth rewards, attributes and spins; the player's actions by kind; the panels that
+// were asked for and have no
 // template; warnings and errors by count (from the engine's log stream while the report lives); notes (a
 // castle that stays fallen, a save file the store kept aside). Wall seconds and frames per wall second are
 // kept apart (`wall`), the only figures that differ between two runs of the same options.
@@ -36,6 +38,10 @@ struct RunTotals {
     // The progress panels: diamonds of the confirmed rebirths, wheel spins.
     int rebirthRewards = 0;
     int spins = 0;
+    // Counted from the messages of the run: hero levels bought (UpHeroLevel) and castle levels bought
+    // (BattlefieldUpgrade).
+    int heroLevelsBought = 0;
+    int castleLevelsBought = 0;
 };
 
 class RunReport {

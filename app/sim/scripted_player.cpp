@@ -4,19 +4,25 @@
 #include <cmath>
 #include <limits>
 
+#include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
+#include "data/tables/game_data_help.h"
 #include "engine/core/camera.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
 #include "ui/hud/boss_info_panel.h"
+#include "ui/hud/hud_manager.h"
 #include "ui/hud/hud_panel.h"
 #include "ui/hud/pass_panel.h"
 #include "ui/panels/abschose_panel.h"
+#include "ui/panels/hero_info_panel.h"
+#include "ui/panels/hero_panel.h"
 #include "ui/panels/reborn_panel.h"
 #include "ui/panels/reborn_rows.h"
 #include "ui/panels/reborn_tips_panel.h"
@@ -159,6 +165,7 @@ void ScriptedPlayer::BeforeFrame() {
 void ScriptedPlayer::Look() {
     if (Preview()) return;
     if (Progress()) return;
+    if (HeroScreens()) return;
     if (Revive()) return;
     if (Swipe()) return;
     if (Boss()) return;
@@ -398,7 +405,7 @@ bool ScriptedPlayer::Progress() {
     auto affordable = [&](int id) {
         const RebornConfig* row = id >= 1 && id <= RebornRowCount() ? RebornRow(id) : nullptr;
         const int price = row ? NextPrice(*row, pd.GetRebornLevel(id)) : -1;
-        return price > 0 && pd.GetDiamond() > price + options_.diamondReserve;
+        return price > 0 && pd.GetDiamond() > price + options_.castleReserve;
     };
 
     if (auto* wheel = dynamic_cast<TurntablePanel*>(ShownPanel("TurntablePanel"))) {
@@ -500,6 +507,231 @@ bool ScriptedPlayer::Progress() {
         }
     }
     return false;
+}
+
+// ---- the hero and castle screens ----------------------------------------------------------------------
+
+namespace {
+
+// The panel of that name while it shows.
+engine::GameObject* OpenPanel(const char* name) {
+    auto* manager = engine::FindObjectOfType<Vessmark::UIManager>();
+    Vessmark::BaseUI* panel = manager ? manager->FindUI(name) : nullptr;
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
+// Unlocked heroes that live and stand on no slot (a person knows their heroes).
+bool HeroToPlace() {
+    const PlayerData& pd = PlayerData::Instance();
+    for (const HeroData* h : HeroDataManager::Instance().GetHeroUnlockList()) {
+        if (!h->IsDead() && !pd.IsHeroUse(h->hero_id)) return true;
+    }
+    return false;
+}
+
+bool Placed(int heroId) {
+    return PlayerData::Instance().IsHeroUse(heroId);
+}
+
+// The price on the detail's level-up button, as the growth row gives it.
+double LevelPrice(int heroId) {
+    const HeroData* h =
+        HeroDataManager::Instance().LoadHeroList().size() >= static_cast<size_t>(heroId) && heroId > 0
+            ? &HeroDataManager::Instance().LoadHeroList()[static_cast<size_t>(heroId - 1)]
+            : nullptr;
+    const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(heroId);
+    if (!h || !hc || h->hero_level < 1 || h->hero_level > static_cast<int>(hc->growthConfig.size()))
+        return -1;
+    return hc->growthConfig[static_cast<size_t>(h->hero_level - 1)]->gold;
+}
+
+// Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
+// it can pay more than `margin` times over (a person reads it off the cards and their prices).
+bool HeroDue(double margin) {
+    PlayerData& pd = PlayerData::Instance();
+    for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
+        const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
+        if (!hc) continue;
+        if (!h.is_unlock) {
+            if (h.unlock_debris >= hc->itemNum) return true;
+            continue;
+        }
+        if (h.star < 1 || h.star > 5 || h.star > static_cast<int>(hc->starConfig.size())) continue;
+        const StarConfig* star = hc->starConfig[static_cast<size_t>(h.star - 1)];
+        if (h.star < 5 && h.star_debris >= star->itemNum && pd.GetDiamond() >= star->diamod) return true;
+        const double price = LevelPrice(h.hero_id);
+        if (Placed(h.hero_id) && price > 0 && h.hero_level < star->levelLimit &&
+            pd.GetGold2() > margin * price)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::CloseScreen(engine::GameObject* panel, const std::string& kind) {
+    engine::GameObject* close = Under(panel, PlayerPaths::kClose);
+    if (!Usable(close)) return false;
+    Tap(close, "close-" + kind);
+    return true;
+}
+
+void ScriptedPlayer::Hold(engine::GameObject* target, double seconds, const std::string& kind) {
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
+    const int frames = std::max(2, static_cast<int>(std::lround(seconds * 30)));
+    Gesture(at, at, 0, frames);
+    ++actions_["press:" + kind];
+}
+
+bool ScriptedPlayer::HeroScreens() {
+    if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
+    if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
+    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) return InPicker(p);
+    if (engine::GameObject* p = OpenPanel("CastlePanel")) return InCastle(p);
+    if (engine::GameObject* p = OpenPanel("HeroPanel")) return InCollection(p);
+    if (Now() + 1e-9 < screensNext_) return false;
+    return OpenScreens();
+}
+
+bool ScriptedPlayer::OpenScreens() {
+    // An open slot over the battlefield, with a hero to put there.
+    if (HeroToPlace()) {
+        if (auto* overlay = engine::FindObjectOfType<HUDManager>()) {
+            for (const auto& handle : overlay->addBtns()) {
+                engine::Button* b = handle.get();
+                engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
+                if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) || !InView(b->gameObject()))
+                    continue;
+                Tap(b->gameObject(), "slot-add");
+                return true;
+            }
+        }
+    }
+    engine::GameObject* hud = OpenPanel("HUDPanel");
+    if (!hud) return false;
+    engine::GameObject* heroDot = Under(hud, PlayerPaths::kHeroDot);
+    engine::GameObject* heroBtn = Under(hud, PlayerPaths::kHeroButton);
+    if (((heroDot && heroDot->activeInHierarchy()) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
+        detailSeen_.clear();
+        Tap(heroBtn, "hero-panel");
+        return true;
+    }
+    engine::GameObject* castleDot = Under(hud, PlayerPaths::kCastleDot);
+    engine::GameObject* castleBtn = Under(hud, PlayerPaths::kCastleButton);
+    const bool castleDue = castleDot && castleDot->activeInHierarchy();
+    if ((castleDue || !previewSeen_ || HeroToPlace()) && Usable(castleBtn)) {
+        Tap(castleBtn, "castle-panel");
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
+    auto* heroes = panel->GetComponent<HeroPanel>();
+    if (!heroes) return CloseScreen(panel, "hero-panel");
+    engine::ScrollRect* scroll = heroes->scroll.get();
+    for (const auto& handle : heroes->item_list) {
+        HeroItem* card = handle.get();
+        if (!card || !card->gameObject()->activeInHierarchy()) continue;
+        engine::GameObject* unlock = card->unlock_mask.get();
+        engine::GameObject* info = card->info_btn.get();
+        const bool unlockDue = unlock && unlock->activeInHierarchy();
+        const bool levelDue =
+            Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy() &&
+            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
+        if (!unlockDue && !levelDue) continue;
+        engine::GameObject* target = unlockDue ? unlock : info;
+        // A card on another page: drag the pages towards it.
+        const engine::Rect view =
+            scroll ? engine::ScreenRectOf(scroll->viewRect(),
+                                          scroll->gameObject()->GetComponentInParent<engine::Canvas>())
+                   : ViewOf(target);
+        const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
+        if (!view.Contains(at)) {
+            const engine::Vector2 centre = view.center();
+            const float towards = at.x > centre.x ? -1.f : 1.f;
+            Gesture({centre.x - towards * view.width * 0.3f, centre.y},
+                    {centre.x + towards * view.width * 0.3f, centre.y}, 8, 2);
+            ++actions_["drag:hero-pages"];
+            return true;
+        }
+        if (!Usable(target)) continue;
+        if (unlockDue) {
+            Tap(target, "hero-unlock");
+        } else {
+            detailSeen_.push_back(card->Hero_id());
+            Tap(target, "hero-detail");
+        }
+        return true;
+    }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "hero-panel");
+}
+
+bool ScriptedPlayer::InHeroDetail(engine::GameObject* panel) {
+    auto* detail = panel->GetComponent<HeroInfoPanel>();
+    engine::GameObject* up = Under(panel, PlayerPaths::kLevelUp);
+    if (detail && Placed(detail->hero_id) && Usable(up) && InView(up)) {
+        const double price = LevelPrice(detail->hero_id);
+        if (price > 0 && PlayerData::Instance().GetGold2() > options_.goldMargin * price) {
+            Hold(up, options_.holdSeconds, "hero-level");
+            return true;
+        }
+    }
+    engine::GameObject* star = Under(panel, PlayerPaths::kStarUp);
+    // The offer shows its price only with the fragments complete (a bare button would only toast).
+    engine::GameObject* offer = detail ? detail->star_up_obj.get() : nullptr;
+    if (detail && offer && offer->activeInHierarchy() && Usable(star) && InView(star)) {
+        Tap(star, detail->h() && detail->h()->is_unlock ? "hero-star" : "hero-unlock");
+        return true;
+    }
+    return CloseScreen(panel, "hero-detail");
+}
+
+bool ScriptedPlayer::InPicker(engine::GameObject* panel) {
+    if (engine::GameObject* rows = Under(panel, PlayerPaths::kPickerRows)) {
+        for (int i = 0; i < rows->transform()->childCount(); ++i) {
+            engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
+            engine::GameObject* btn = Under(row, "btn");
+            if (row->activeInHierarchy() && Usable(btn) && InView(btn)) {
+                Tap(btn, "hero-place");
+                return true;
+            }
+        }
+    }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "picker");
+}
+
+bool ScriptedPlayer::InCastle(engine::GameObject* panel) {
+    PlayerData& pd = PlayerData::Instance();
+    engine::GameObject* up = Under(panel, PlayerPaths::kCastleUp);
+    const BattlefieldCfg* row = GameDataHelp::Instance().GetBattlefieldModelConfig(pd.GetBattlefieldLevel());
+    if (row && Usable(up) && pd.GetDiamond() - row->gold >= options_.diamondReserve) {
+        Tap(up, "castle-upgrade");
+        return true;
+    }
+    if (HeroToPlace()) {
+        if (engine::GameObject* rows = Under(panel, PlayerPaths::kCastleRows)) {
+            for (int i = 0; i < rows->transform()->childCount(); ++i) {
+                engine::GameObject* choose =
+                    Under(rows->transform()->GetChild(i)->gameObject(), PlayerPaths::kRowChoose);
+                if (Usable(choose) && InView(choose)) {
+                    Tap(choose, "castle-choose");
+                    // A picker with no row for this slot closes and the screens rest.
+                    return true;
+                }
+            }
+        }
+    }
+    engine::GameObject* picture = Under(panel, PlayerPaths::kCastlePicture);
+    if (!previewSeen_ && Usable(picture)) {
+        previewSeen_ = true;
+        Tap(picture, "castle-preview");
+        return true;
+    }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "castle");
 }
 
 }  // namespace game::sim

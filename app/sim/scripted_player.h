@@ -25,7 +25,7 @@
 //            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
 //            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
 //            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
-//            `diamondReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
+//            `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
@@ -71,6 +71,20 @@ struct PlayerPaths {
     static constexpr const char* kChallenge = "Window/challengeBtn";  // BossInfoPanel
     static constexpr const char* kClosePreview = "Window/closeBtn";   // BossInfoPanel
     static constexpr const char* kCastleBar = "hp";                   // HUDPanel
+    // The hero and castle screens: the display's buttons (under HUDPanel) and the panels' widgets (under
+    // each panel's root).
+    static constexpr const char* kHeroButton = "group/heroBtn";
+    static constexpr const char* kHeroDot = "group/heroBtn/heroRedDot";
+    static constexpr const char* kCastleButton = "group/castleBtn";
+    static constexpr const char* kCastleDot = "group/castleBtn/battlefieldRedDot";
+    static constexpr const char* kCastleUp = "Window/up_btn";
+    static constexpr const char* kCastlePicture = "Window/icon";
+    static constexpr const char* kCastleRows = "Window/item_parent";
+    static constexpr const char* kRowChoose = "unlock/chooseBtn";
+    static constexpr const char* kPickerRows = "Window/scroll/parent";
+    static constexpr const char* kLevelUp = "Window/up_btn";
+    static constexpr const char* kStarUp = "Window/up_star_btn";
+    static constexpr const char* kClose = "Window/closeBtn";
 
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
@@ -86,11 +100,19 @@ struct PlayerOptions {
     double waitMax = 1.5;
     double swipeEvery = 2;
     float swipeReach = 3;
-    // The progress rule.
+    // The progress rule; attribute levels leave `castleReserve` diamonds for the castle.
     int rebornMinReward = 60;
     double stallSeconds = 900;
-    int diamondReserve = 100;
+    int castleReserve = 100;
     double cashOutEvery = 600;
+    // Diamonds the castle upgrade leaves untouched.
+    int diamondReserve = 30;
+    // A held level-up press lasts this long; levels are bought while the gold is more than this many
+    // times the price.
+    double holdSeconds = 1.1;
+    double goldMargin = 3;
+    // After a hero or castle screen closes with nothing left to do, the screens wait this long.
+    double screensPause = 20;
 };
 
 // What the progress rule did, for the run's summary.
@@ -130,6 +152,17 @@ private:
     bool Progress();
     bool RebornWanted();
 
+    // The hero and castle screens: act in the one open (its close button last), else open one that has
+    // something to do. The counts of the summary come from the messages (RunTotals).
+    bool HeroScreens();
+    bool InCollection(engine::GameObject* panel);
+    bool InHeroDetail(engine::GameObject* panel);
+    bool InPicker(engine::GameObject* panel);
+    bool InCastle(engine::GameObject* panel);
+    bool OpenScreens();
+    bool CloseScreen(engine::GameObject* panel, const std::string& kind);
+    void Hold(engine::GameObject* target, double seconds, const std::string& kind);
+
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
     bool DragTowards(engine::GameObject* target);
@@ -154,6 +187,11 @@ private:
     int progressMark_ = -1;
     double progressSince_ = 0;
     double nextCashOut_ = 0;
+    // The hero screens' memory: when they may open again, the preview seen once, the heroes whose detail
+    // this visit of the collection opened.
+    double screensNext_ = 0;
+    bool previewSeen_ = false;
+    std::vector<int> detailSeen_;
 };
 
 }  // namespace game::sim

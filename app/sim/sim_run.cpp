@@ -10,6 +10,7 @@
 #include "app/sim/scripted_player.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
+#include "foundation/messaging/msg_center.h"
 
 namespace game::sim {
 
@@ -19,6 +20,29 @@ void Print(std::ostream& out, const std::string& line) {
     out << line << '\n';
     out.flush();
 }
+
+// Counts the hero and castle levels the run buys, from the messages that announce them.
+class PurchaseCount {
+public:
+    PurchaseCount() {
+        MsgCenter::Instance().RegisterObserver(MsgType::UpHeroLevel, Listener(), 100);
+        MsgCenter::Instance().RegisterObserver(MsgType::BattlefieldUpgrade, Listener(), 100);
+    }
+    ~PurchaseCount() {
+        MsgCenter::Instance().RemoveObserver(MsgType::UpHeroLevel, Listener());
+        MsgCenter::Instance().RemoveObserver(MsgType::BattlefieldUpgrade, Listener());
+    }
+    PurchaseCount(const PurchaseCount&) = delete;
+    PurchaseCount& operator=(const PurchaseCount&) = delete;
+    int heroLevels = 0;
+    int castleLevels = 0;
+
+private:
+    EventListenerDelegate Listener() { return EventListenerDelegate(this, &PurchaseCount::On); }
+    void On(MsgType type, const MsgArgs& /*args*/) {
+        ++(type == MsgType::UpHeroLevel ? heroLevels : castleLevels);
+    }
+};
 
 }  // namespace
 
@@ -50,7 +74,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     PlayerOptions playerOptions;
     playerOptions.seed = DerivePlayerSeed(boot->seed());
     playerOptions.videoRate = options.videoRate;
+    playerOptions.diamondReserve = options.diamondReserve;
     ScriptedPlayer player(playerOptions);
+    PurchaseCount purchases;
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
@@ -72,6 +98,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.actions = player.actions();
     totals.rebirthRewards = player.progress().rebirthRewards;
     totals.spins = player.progress().spins;
+    totals.heroLevelsBought = purchases.heroLevels;
+    totals.castleLevelsBought = purchases.castleLevels;
     if (checker->fallen()) {
         totals.notes.push_back(
             fmt::format("the castle fell at {} and stays fallen: there is no revive panel yet",

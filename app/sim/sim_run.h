@@ -27,6 +27,8 @@ struct SimOptions {
     double dt = 1.0 / 30.0;
     double reportEvery = 60;
     double videoRate = 0.3;
+    // Diamonds the player keeps back when it upgrades the castle.
+    int diamondReserve = 30;
     std::filesystem::path summary;
     // Tests: called after every frame's step, before the checks.
     std::function<void(engine::Runtime&)> afterFrame;

@@ -8,8 +8,6 @@ constexpr char kSignPanel[] = "SignPanel";
 constexpr char kOfflinePanel[] = "OfflinePanel";
 constexpr char kUpGoldPanel[] = "UpGoldPanel";
 constexpr char kSettingPanel[] = "SettingPanel";
-constexpr char kCastlePanel[] = "CastlePanel";
-constexpr char kHeroPanel[] = "HeroPanel";
 constexpr char kShopPanel[] = "ShopPanel";
 constexpr char kTaskPanel[] = "TaskPanel";
 
@@ -28,8 +26,6 @@ ENGINE_REGISTRATION(UiTestRecordingPanels) {
     Register<kOfflinePanel>(r);
     Register<kUpGoldPanel>(r);
     Register<kSettingPanel>(r);
-    Register<kCastlePanel>(r);
-    Register<kHeroPanel>(r);
     Register<kShopPanel>(r);
     Register<kTaskPanel>(r);
 }

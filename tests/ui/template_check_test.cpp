@@ -37,6 +37,10 @@ const std::vector<std::string>& OpenedByName() {
         "TurntablePanel",
         "CashOutPanel",
         "CashPanel",
+        // The castle panels.
+        "CastlePanel",
+        "HeroChoosePanel",
+        "PreviewPanel",
     };
     return names;
 }

@@ -59,8 +59,8 @@ public:
 // The names of the recording panels (every panel the display opens that later work builds).
 inline const std::vector<std::string>& RecordedPanelNames() {
     static const std::vector<std::string> names{"ResurrectionPanel", "SignPanel",    "OfflinePanel",
-                                                "UpGoldPanel",       "SettingPanel", "CastlePanel",
-                                                "HeroPanel",         "ShopPanel",    "TaskPanel"};
+                                                "UpGoldPanel",       "SettingPanel", "ShopPanel",
+                                                "TaskPanel"};
     return names;
 }
 

@@ -48,6 +48,8 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
                             "playerLevel", "rebirths", "castleFalls"}) {
         EXPECT_TRUE(json["final"].contains(key)) << key;
     }
+    for (const char* key : {"unlocked", "placed", "levelsBought", "castleLevelsBought"})
+        EXPECT_TRUE(json["heroes"].contains(key)) << key;
     EXPECT_TRUE(json["actions"].is_object());
     EXPECT_TRUE(json["missingPanels"].is_object());
     EXPECT_TRUE(json["log"].contains("warnings"));
@@ -57,7 +59,7 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     for (const char* key : {"rebirthRewards", "attributes", "spins"}) {
         EXPECT_TRUE(json["progression"].contains(key)) << key;
     }
-    EXPECT_EQ(json.size(), 10u) << json.dump(2);
+    EXPECT_EQ(json.size(), 11u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.

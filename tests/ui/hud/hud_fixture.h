@@ -55,8 +55,6 @@ public:
     }
 };
 
-inline constexpr char kCastlePanel[] = "CastlePanel";
-inline constexpr char kHeroChoosePanel[] = "HeroChoosePanel";
 inline constexpr char kSignPanel[] = "SignPanel";
 
 class HudTest : public GameTest {

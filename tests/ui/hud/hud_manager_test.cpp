@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "foundation/utility/resources_builder.h"
 #include "tests/ui/hud/hud_fixture.h"
+#include "ui/panels/hero_choose_panel.h"
 #include "world/battle/hero.h"
 #include "world/battle/monster.h"
 #include "world/battle/story_manager.h"
@@ -20,14 +21,10 @@
 
 namespace testing_support {
 
-using CastlePanelProbe = RecordingPanel<kCastlePanel>;
-using HeroChoosePanelProbe = RecordingPanel<kHeroChoosePanel>;
 using SignPanelProbe = RecordingPanel<kSignPanel>;
 
 ENGINE_REGISTRATION(HudTestRecordingPanels) {
     auto& r = engine::TypeRegistry::Get();
-    r.Component<CastlePanelProbe>("HudTests.CastlePanel").Base<Vessmark::BaseUI>();
-    r.Component<HeroChoosePanelProbe>("HudTests.HeroChoosePanel").Base<Vessmark::BaseUI>();
     r.Component<SignPanelProbe>("HudTests.SignPanel").Base<Vessmark::BaseUI>();
 }
 
@@ -98,7 +95,6 @@ TEST_F(HudManagerTest, SlotButtonsFollowTheSlotTable) {
         pd().SaveHeroUseList(i, used[static_cast<size_t>(i)]);
     ASSERT_EQ(data().GetBattlefieldPosNum(6), 3);
     Send(MsgType::GameStart);
-    RecordPanels();
     struct Case {
         int slot;
         bool button, lock, add;
@@ -113,6 +109,7 @@ TEST_F(HudManagerTest, SlotButtonsFollowTheSlotTable) {
         {5, true, false, false, "CastlePanel"},     // closed, with a hero: no lock
     };
     EXPECT_EQ(hud()->addBtns().size(), 4u);
+    auto* panels = Vessmark::UIManager::Instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         engine::Button* b = ButtonAt(c.slot);
@@ -122,20 +119,20 @@ TEST_F(HudManagerTest, SlotButtonsFollowTheSlotTable) {
         EXPECT_EQ(Shows(b, "lock"), c.lock);
         EXPECT_EQ(Shows(b, "add"), c.add);
         EXPECT_EQ(b->onClick.listenerCount(), 1);
-        shown().clear();
+        EXPECT_EQ(panels->HasShow(c.panel), false);
         engine::EventSystem::Get().Click(b->gameObject());
-        ASSERT_EQ(shown().size(), 1u);
-        EXPECT_EQ(shown()[0].name, c.panel);
-        EXPECT_EQ(shown()[0].layer, 4);
-        EXPECT_TRUE(shown()[0].masked);
-        if (std::string(c.panel) == "HeroChoosePanel") {
-            const auto* args = std::any_cast<std::vector<std::any>>(&shown()[0].param);
-            ASSERT_NE(args, nullptr);
-            ASSERT_EQ(args->size(), 2u);
-            EXPECT_EQ(std::any_cast<int>((*args)[0]), c.slot);
-            EXPECT_EQ(std::any_cast<HeroType>((*args)[1]), HeroType::Warrior);
+        // The real panels open: on the dialog layer, behind the dim mask.
+        Vessmark::BaseUI* shownPanel = panels->FindUI(c.panel);
+        ASSERT_NE(shownPanel, nullptr);
+        EXPECT_TRUE(panels->HasShow(c.panel));
+        EXPECT_EQ(panels->FindUILayerInfo(shownPanel), 4);
+        const auto masked = panels->MaskedPanels();
+        EXPECT_NE(std::find(masked.begin(), masked.end(), shownPanel), masked.end());
+        if (auto* picker = dynamic_cast<game::HeroChoosePanel*>(shownPanel)) {
+            EXPECT_EQ(picker->pos_id, c.slot);
+            EXPECT_EQ(picker->hero_type, HeroType::Warrior);
         }
-        Vessmark::UIManager::Instance()->Hide(c.panel);
+        panels->Hide(c.panel);
     }
     // A rebuild (a hero chosen) keeps one listener a button and the same set.
     Send(MsgType::ChooseHero, {game::MsgArg(9), game::MsgArg(2)});

@@ -1,0 +1,237 @@
+// The hero and castle screens on the real templates from a booted mid-game save (loading panel, display,
+// play), acted on only through clicks and drags: the collection from the display's hero button, a hero
+// unlocked from its card, the castle panel with a hero chosen onto the castle and taken off, the preview,
+// and a slot's "add" button over the battlefield. Every widget path of the player's rules resolves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/sim/scripted_player.h"
+#include "data/roster/hero_data_manager.h"
+#include "data/save/player_data.h"
+#include "data/tables/game_data_help.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/event_system.h"
+#include "foundation/framework/ui_manager.h"
+#include "foundation/messaging/msg_center.h"
+#include "tests/app/sim/boot_fixture.h"
+#include "ui/hud/hud_manager.h"
+#include "ui/panels/castle_panel.h"
+#include "ui/panels/hero_choose_panel.h"
+#include "ui/panels/hero_info_panel.h"
+#include "ui/panels/hero_panel.h"
+#include "ui/panels/preview_panel.h"
+#include "world/battle/creature_manager.h"
+#include "world/run/panels.h"
+
+namespace {
+
+using game::sim::PlayerPaths;
+
+class HeroScreensTest : public testing_support::BootTest {
+protected:
+    // The mid-game save booted into play (the loading panel's 5 s, then the display).
+    void BootMid() {
+        game::sim::BootOptions o = Options();
+        o.save = "tests/fixtures/saves/mid.kvs";
+        Boot(o);
+        Step(200);
+        ASSERT_NE(ui()->FindUI("HUDPanel"), nullptr);
+    }
+    static Vessmark::UIManager* ui() { return Vessmark::UIManager::Instance(); }
+    static engine::GameObject* Under(engine::Component* root, const std::string& path) {
+        engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->gameObject() : nullptr;
+    }
+    // A click through the hit test, which the object (or one of its children) takes.
+    static void Click(engine::GameObject* go) {
+        ASSERT_NE(go, nullptr);
+        engine::GameObject* hit = engine::EventSystem::Get().Click(go);
+        ASSERT_NE(hit, nullptr) << go->name();
+        EXPECT_TRUE(hit == go || hit->transform()->IsChildOf(go->transform()))
+            << go->name() << " hit " << hit->name();
+    }
+    void Tap(engine::Component* root, const std::string& path) {
+        Click(Under(root, path));
+        Step(1);
+    }
+    static game::HeroData& Hero(int id) {
+        return game::HeroDataManager::Instance().LoadHeroList()[static_cast<size_t>(id - 1)];
+    }
+    static game::PlayerData& pd() { return game::PlayerData::Instance(); }
+    void ExpectNoErrors() {
+        for (const auto& e : log_.entries()) {
+            EXPECT_NE(e.type, engine::LogType::Exception) << e.message;
+            EXPECT_NE(e.type, engine::LogType::Assert) << e.message;
+        }
+    }
+};
+
+TEST_F(HeroScreensTest, TheCollectionPagesShowsADetailLevelsAHeroAndStarsIt) {
+    BootMid();
+    pd().AddGold(1e9);
+    pd().AddDiamond(1000);
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroButton);
+    auto* heroes = ui()->FindUI<game::HeroPanel>();
+    ASSERT_NE(heroes, nullptr);
+    ASSERT_TRUE(heroes->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui()->FindUILayerInfo(heroes), 4);
+    ASSERT_EQ(heroes->max_page, 2);
+    // A drag to the second page and back, each snapping to its page.
+    engine::ScrollRect* scroll = heroes->scroll.get();
+    const engine::Vector2 centre = engine::EventSystem::ScreenPointOf(scroll->gameObject());
+    engine::EventSystem::Get().Drag(centre + engine::Vector2{200, 0}, centre - engine::Vector2{200, 0}, 8);
+    Step(60);
+    EXPECT_EQ(scroll->horizontalNormalizedPosition(), 1.f);
+    EXPECT_TRUE(heroes->page_point_list[1]->activeSelf());
+    engine::EventSystem::Get().Drag(centre - engine::Vector2{200, 0}, centre + engine::Vector2{200, 0}, 8);
+    Step(60);
+    EXPECT_EQ(scroll->horizontalNormalizedPosition(), 0.f);
+    EXPECT_TRUE(heroes->page_point_list[0]->activeSelf());
+
+    // Hero 1 (level 12) is the first card: its detail, a click and a held press.
+    Tap(heroes, "Window/scroll/page_parent/page_0/hero_1/info_btn");
+    auto* detail = ui()->FindUI<game::HeroInfoPanel>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->gameObject()->activeInHierarchy());
+    EXPECT_EQ(detail->hero_id, 1);
+    EXPECT_EQ(ui()->FindUILayerInfo(detail), 5);
+    const int level = Hero(1).hero_level;
+    Tap(detail, "Window/up_btn");
+    EXPECT_EQ(Hero(1).hero_level, level + 1);
+    auto& events = engine::EventSystem::Get();
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(Under(detail, "Window/up_btn"));
+    events.PointerDown(at);
+    Step(33);  // 1.1 s
+    events.PointerUp(at);
+    EXPECT_EQ(Hero(1).hero_level, level + 5);
+    // A star, with its fragments and diamonds.
+    Hero(1).star_debris = game::GameDataHelp::Instance().GetHeroConfig(1)->starConfig[1]->itemNum;
+    detail->Refresh();
+    const int star = Hero(1).star;
+    Tap(detail, "Window/up_star_btn");
+    EXPECT_EQ(Hero(1).star, star + 1);
+    Tap(detail, PlayerPaths::kClose);
+    EXPECT_FALSE(detail->gameObject()->activeInHierarchy());
+    Tap(heroes, PlayerPaths::kClose);
+    EXPECT_FALSE(heroes->gameObject()->activeInHierarchy());
+    ExpectNoErrors();
+}
+
+TEST_F(HeroScreensTest, AHeroIsUnlockedFromItsCard) {
+    BootMid();
+    game::HeroDataManager::Instance().AddDebris(5, game::GameDataHelp::Instance().GetHeroConfig(5)->itemNum);
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroButton);
+    auto* heroes = ui()->FindUI<game::HeroPanel>();
+    ASSERT_NE(heroes, nullptr);
+    engine::GameObject* card = nullptr;
+    for (const auto& h : heroes->item_list) {
+        if (h->Hero_id() == 5) card = h->gameObject();
+    }
+    ASSERT_NE(card, nullptr);
+    Tap(card->GetComponent<game::HeroItem>(), "unlock_mask");
+    EXPECT_TRUE(Hero(5).is_unlock);
+    ExpectNoErrors();
+}
+
+TEST_F(HeroScreensTest, TheCastlePanelUpgradesChoosesAHeroOntoTheCastleTakesItOffAndPreviews) {
+    BootMid();
+    pd().AddDiamond(1000);
+    pd().SetBattlefieldLevel(9);  // the next level opens slot 3
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kCastleButton);
+    auto* castle = ui()->FindUI<game::CastlePanel>();
+    ASSERT_NE(castle, nullptr);
+    const int level = pd().GetBattlefieldLevel();
+    Tap(castle, PlayerPaths::kCastleUp);
+    EXPECT_EQ(pd().GetBattlefieldLevel(), level + 1);
+    // Slot 3 is open and empty (the save holds heroes 1 to 3 on slots 0 to 2); hero 4 goes there.
+    ASSERT_EQ(pd().LoadHeroUseList()[3], 0);
+    const size_t buttons = engine::FindObjectOfType<game::HUDManager>()->addBtns().size();
+    Tap(castle, std::string(PlayerPaths::kCastleRows) + "/slot_3/" + PlayerPaths::kRowChoose);
+    auto* picker = ui()->FindUI<game::HeroChoosePanel>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->pos_id, 3);
+    Tap(picker, std::string(PlayerPaths::kPickerRows) + "/hero_4/btn");
+    EXPECT_EQ(pd().LoadHeroUseList()[3], 4);
+    EXPECT_NE(game::CreatureManager::Instance()->FindHero(4), nullptr);
+    EXPECT_FALSE(picker->gameObject()->activeInHierarchy());
+    EXPECT_EQ(castle->item_list[3]->state(), game::HeroPosChooseType::Use);
+    // The slot buttons were laid out again: the archer slot keeps its button, now without "add".
+    EXPECT_EQ(engine::FindObjectOfType<game::HUDManager>()->addBtns().size(), buttons);
+    Tap(castle, std::string(PlayerPaths::kCastleRows) + "/slot_3/use/unloadBtn");
+    Step(2);
+    EXPECT_EQ(pd().LoadHeroUseList()[3], 0);
+    EXPECT_EQ(game::CreatureManager::Instance()->FindHero(4), nullptr);
+    Tap(castle, PlayerPaths::kCastlePicture);
+    auto* preview = ui()->FindUI<game::PreviewPanel>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->temps.empty());
+    Tap(preview, PlayerPaths::kClose);
+    Tap(castle, PlayerPaths::kClose);
+    EXPECT_FALSE(castle->gameObject()->activeInHierarchy());
+    ExpectNoErrors();
+}
+
+TEST_F(HeroScreensTest, AnOpenSlotsAddButtonOpensThePickerForThatSlot) {
+    BootMid();
+    pd().SetBattlefieldLevel(10);  // slot 3 open
+    game::MsgCenter::Instance().SendMsg(game::MsgType::BattlefieldUpgrade);
+    auto* overlay = engine::FindObjectOfType<game::HUDManager>();
+    ASSERT_NE(overlay, nullptr);
+    engine::GameObject* add = nullptr;
+    for (const auto& h : overlay->addBtns()) {
+        engine::Transform* mark = h->transform()->Find("add");
+        if (mark && mark->gameObject()->activeSelf()) add = h->gameObject();
+    }
+    ASSERT_NE(add, nullptr);
+    Click(add);
+    Step(1);
+    auto* picker = ui()->FindUI<game::HeroChoosePanel>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->gameObject()->activeInHierarchy());
+    EXPECT_EQ(picker->pos_id, 3);
+    EXPECT_EQ(picker->hero_type, game::GameDataHelp::Instance().GetPosType(4));
+    Tap(picker, PlayerPaths::kClose);
+    ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroScreensTest, EveryWidgetPathOfThePlayersHeroScreenRulesResolves) {
+    BootMid();
+    struct Case {
+        const char* panel;
+        std::vector<std::string> paths;
+    };
+    const std::string row = std::string(PlayerPaths::kCastleRows) + "/slot_0/" + PlayerPaths::kRowChoose;
+    const Case cases[] = {
+        {"HUDPanel",
+         {PlayerPaths::kHeroButton, PlayerPaths::kHeroDot, PlayerPaths::kCastleButton,
+          PlayerPaths::kCastleDot}},
+        {"CastlePanel", {PlayerPaths::kCastleUp, PlayerPaths::kCastlePicture, row, PlayerPaths::kClose}},
+        {"HeroChoosePanel", {PlayerPaths::kPickerRows, PlayerPaths::kClose}},
+        {"PreviewPanel", {PlayerPaths::kClose}},
+        {"HeroPanel", {PlayerPaths::kClose}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Vessmark::BaseUI* panel = ui()->FindUI(c.panel);
+        if (!panel) panel = game::Panels::Create(c.panel, 4);
+        ASSERT_NE(panel, nullptr);
+        for (const std::string& path : c.paths)
+            EXPECT_NE(panel->transform()->Find(path), nullptr) << path;
+        if (std::string(c.panel) != "HUDPanel") panel->Hide();
+    }
+    // The detail's buttons, on a detail opened from a card.
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroButton);
+    Tap(ui()->FindUI<game::HeroPanel>(), "Window/scroll/page_parent/page_0/hero_1/info_btn");
+    auto* detail = ui()->FindUI<game::HeroInfoPanel>();
+    ASSERT_NE(detail, nullptr);
+    for (const char* path : {PlayerPaths::kLevelUp, PlayerPaths::kStarUp, PlayerPaths::kClose})
+        EXPECT_NE(Under(detail, path), nullptr) << path;
+}
+
+}  // namespace
