@@ -4,13 +4,18 @@
 #include <cmath>
 #include <limits>
 
+#include "data/save/player_data.h"
+#include "data/tables/game_data_help.h"
 #include "engine/core/camera.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
+#include "ui/panels/hot_ball_award_panel.h"
+#include "ui/panels/upgrade_panel.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -20,7 +25,8 @@
 namespace game::sim {
 
 std::vector<std::string> PlayerPaths::ShaftWidgets() {
-    return {kRevive, kUnlockGold, kUnlockVideo, kDiamonds, kUpgrade, kUpgradeOne, kUpgradeFive, kUpgradeTen};
+    return {kRevive,     kUnlockGold,  kUnlockVideo, kDiamonds, kUpgrade,
+            kUpgradeOne, kUpgradeFive, kUpgradeTen,  kDetail};
 }
 
 std::vector<std::string> PlayerPaths::SceneWidgets() {
@@ -116,10 +122,12 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::Look() {
+    if (Popups()) return;
     if (Revive()) return;
     if (Swipe()) return;
     if (NextShaft()) return;
     if (Diamonds()) return;
+    if (ShaftDetail()) return;
     Upgrade();
 }
 
@@ -267,6 +275,86 @@ bool ScriptedPlayer::Upgrade() {
     if (!cheapest) return false;
     Tap(cheapest, "upgrade");
     return true;
+}
+
+// ---- the shaft detail, bonus ball and received-items popups -----------------------------------------------
+
+engine::GameObject* ScriptedPlayer::ShownPanel(const char* name) {
+    Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(name);
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
+bool ScriptedPlayer::Popups() {
+    if (engine::GameObject* get = ShownPanel("GetPanel")) {
+        engine::GameObject* close = Under(get, "Window/close_btn");
+        if (!Usable(close)) return true;  // the entries are still coming in
+        Tap(close, "get-close");
+        return true;
+    }
+    if (engine::GameObject* award = ShownPanel("HotBallAwardPanel")) {
+        engine::GameObject* video = Under(award, "Window/btn");
+        if (!awardPressed_ && Usable(video)) {
+            awardPressed_ = true;
+            Tap(video, "award-video");
+            return true;
+        }
+        // The video is playing: wait for its result.
+        const auto* panel = award->GetComponent<HotBallAwardPanel>();
+        if (awardPressed_ && panel && panel->btn.get() && panel->btn->playing) return true;
+        Tap(Under(award, "Window/closeBtn"), "award-close");
+        return true;
+    }
+    awardPressed_ = false;
+    if (engine::GameObject* detail = ShownPanel("UpgradePanel")) {
+        const auto* panel = detail->GetComponent<UpgradePanel>();
+        engine::GameObject* multiplier = Under(detail, "Window/multilBtn");
+        engine::GameObject* buy = Under(detail, "Window/goldBtn");
+        if (!detailBought_ && panel && Usable(multiplier) && panel->multil != 3) {
+            Tap(multiplier, "detail-multiplier");
+        } else if (!detailBought_ && Usable(buy)) {
+            detailBought_ = true;
+            Tap(buy, "detail-buy");
+        } else {
+            Tap(Under(detail, "Window/closeBtn"), "detail-close");
+        }
+        return true;
+    }
+    detailBought_ = false;
+    if (engine::GameObject* hud = ShownPanel("HUDPanel")) {
+        engine::GameObject* ball = Under(hud, PlayerPaths::kHotBall);
+        if (Usable(ball) && InView(ball)) {
+            Tap(ball, "hot-ball");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptedPlayer::ShaftDetail() {
+    const GameDataHelp& data = GameDataHelp::Instance();
+    PlayerData& player = PlayerData::Instance();
+    const double gold = player.GetGold2();
+    const std::vector<engine::GameObject*> shafts = Shafts();
+    for (size_t i = 0; i < shafts.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        engine::GameObject* button = Under(shafts[i], PlayerPaths::kDetail);
+        if (!Usable(button) || !InView(button)) continue;
+        // What "最大" would buy: the levels whose summed prices the gold covers.
+        const int level = player.GetSummonerLevel(line);
+        double sum = 0;
+        int levels = 0;
+        for (const SummonerCfg* row = data.GetSummonerConfig(line, level);
+             row && data.GetSummonerConfig(line, level + levels + 1);
+             row = data.GetSummonerConfig(line, level + levels)) {
+            sum += row->upgradeGold;
+            if (sum > gold) break;
+            ++levels;
+        }
+        if (levels < 5) continue;
+        Tap(button, "detail");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace game::sim

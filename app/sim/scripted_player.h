@@ -15,6 +15,13 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+// Before those, the popups of the shaft detail, the bonus ball and the received items:
+//   popups   in the shaft detail panel: `multilBtn` until it reads "最大", then `goldBtn` once, then the
+//            close button; in the award panel: its video button once while interactable, else (the
+//            video failed or none is loaded) the close button; in the received-items panel: `close_btn`
+//            once it shows; the flying bonus ball when it can be tapped.
+//   detail   (before upgrade) a shaft in view whose "最大" would buy 5 levels or more with the gold:
+//            its detail button.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths.
 //
@@ -47,6 +54,9 @@ struct PlayerPaths {
     static constexpr const char* kUpgradeOne = "Canvas/UnlockGroup/Upgrade/MainBtn";
     static constexpr const char* kUpgradeFive = "Canvas/UnlockGroup/Upgrade/X5";
     static constexpr const char* kUpgradeTen = "Canvas/UnlockGroup/Upgrade/X10";
+    static constexpr const char* kDetail = "Canvas/UnlockGroup/Detail";
+    // The bonus ball under the head-up display.
+    static constexpr const char* kHotBall = "HotBall/Ball";
 
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
@@ -88,6 +98,12 @@ private:
     bool Diamonds();
     bool Upgrade();
 
+    // ---- the shaft detail, bonus ball and received-items popups
+    bool Popups();
+    bool ShaftDetail();
+    // A shown panel of that class, or null.
+    static engine::GameObject* ShownPanel(const char* name);
+
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
     bool DragTowards(engine::GameObject* target);
@@ -102,6 +118,9 @@ private:
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;
+    // What the player did in the popup now shown (reset when it goes).
+    bool detailBought_ = false;
+    bool awardPressed_ = false;
 };
 
 }  // namespace game::sim

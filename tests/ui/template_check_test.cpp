@@ -25,7 +25,15 @@ using nlohmann::json;
 // Every panel the interface opens by name; each piece of interface work adds the ones it lands.
 const std::vector<std::string>& OpenedByName() {
     static const std::vector<std::string> names{
-        "AntiAddictionPanel", "InterstitialAdPanel", "Toast", "LoadingPanel", "HUDPanel",
+        "AntiAddictionPanel",
+        "InterstitialAdPanel",
+        "Toast",
+        "LoadingPanel",
+        "HUDPanel",
+        // The shaft detail, the received items and the bonus ball's award.
+        "UpgradePanel",
+        "GetPanel",
+        "HotBallAwardPanel",
     };
     return names;
 }
