@@ -70,7 +70,7 @@ void BM_UiFrameBallFlying(benchmark::State& state) {
     {
         engine::Runtime runtime(bench::RuntimeOptions());
         game::HUDPanel* hud = LateGameDisplay();
-        auto* ball = hud ? hud->GetComponentInChildren<game::HotBall>(true) : nullptr;
+        auto* ball = hud ? hud->gameObject()->GetComponentInChildren<game::HotBall>(true) : nullptr;
         if (!ball) {
             state.SkipWithError("no ball");
             return;

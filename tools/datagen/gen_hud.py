@@ -7,7 +7,9 @@
 Outputs: UI/PassPanel.json (the stage overlay with the buff bar of gen_skills.py inside `skillsObj`),
 Animation/UI/victory.anim.json (its stage-passed clip), UI/BossInfoPanel.json (the boss preview), the preview
 model at every `bossRes` of content/tables/ChallengeBossCfg.json (a coloured shape with the boss's name) and a
-sprite entry for every item icon a boss chest shows, where none exists. The world scene's HUDManager node is
+sprite entry for every item icon a boss chest shows, where none exists; and the bonus ball's "HotBall" line of
+the hand-written UI/HUDPanel.json with the ball's skeleton (Skeleton/UI/HotBall) and gold clip
+(Animation/UI/hot_ball_gold). The world scene's HUDManager node is
 hand-written in assets/Scenes/World.json; `hud_manager()` prints it (--scene-node) for pasting.
 
 Layout: the portrait screen is 720 x 1280, positions from its centre; the battle strip is the top 60 %.

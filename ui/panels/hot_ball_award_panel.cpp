@@ -1,13 +1,13 @@
 #include "ui/panels/hot_ball_award_panel.h"
 
 #include <string>
+#include <utility>
 
 #include "data/save/player_data.h"
 #include "engine/core/registry.h"
 #include "foundation/framework/toast.h"
 #include "foundation/messaging/msg_center.h"
 #include "services/adverts/ad.h"
-#include "services/analytics/analytics.h"
 #include "world/presentation/effect_help.h"
 
 namespace game {
@@ -23,35 +23,35 @@ ENGINE_REGISTRATION(HotBallAwardPanel) {
 
 void HotBallAwardPanel::OnShow(const std::any& arg) {
     BaseUI::OnShow(arg);
-    paid_ = false;
     diamond = kDiamonds;
     if (engine::Text* t = diamondText.get()) t->text = std::to_string(diamond);
     const PlayerData& pd = PlayerData::Instance();
     level = pd.GetPlayerLevel();
     historyHighestUnlockLevel = pd.GetHistoryHighestUnlockLevel();
-    Analytics::RewardOpportunityEvent(kScene, AD::Instance()->CanVideoAd(AD::video_HotBallAward), level,
-                                      historyHighestUnlockLevel);
-    if (ADButton* b = btn.get()) {
-        engine::Handle<HotBallAwardPanel> self(this);
-        b->onPlayed = [self](bool watched) {
-            if (HotBallAwardPanel* p = self.get()) p->OnADComplate(watched);
-        };
-    }
+    RewardPopup::Offer offer;
+    offer.panel = this;
+    offer.adBtn = btn.get();
+    offer.onResult = [this](bool watched) { OnADComplate(watched); };
+    offer.scene = kScene;
+    offer.readyKey = AD::video_HotBallAward;
+    offer.level = level;
+    offer.shaft = historyHighestUnlockLevel;
+    offer_.Begin(std::move(offer));
 }
 
 void HotBallAwardPanel::OnADComplate(bool watched) {
-    if (paid_) return;
+    if (offer_.paid()) return;
     if (watched) {
-        paid_ = true;
+        offer_.MarkPaid();
         PlayerData::Instance().AddDiamond(diamond);
         MsgCenter::Instance().SendMsg(MsgType::DiamondChange, {});
         Hide();
-        Analytics::RewardAdCompleteEvent(kScene, level, historyHighestUnlockLevel);
+        offer_.AdComplete();
         EffectHelp::Instance()->PlayEffect(kBlast, transform()->position(), 4);
     } else {
         Vessmark::Toast::Show("Please try again later!");
     }
-    Analytics::RewardBtnClickEvent(kScene, true, level, historyHighestUnlockLevel);
+    offer_.BtnClick();
 }
 
 void HotBallAwardPanel::OnClose() {

@@ -1,10 +1,10 @@
 // The bonus ball's offer (layer 4, mask, reused): 50 diamonds for a watched "video_HotBallAward".
 //
-// Show: the award set and shown, "reward_opportunity" with the video's readiness, the advert button's
-// result routed to this panel (through a handle, so a destroyed panel is never called). Watched: +50
-// diamonds, `DiamondChange`, the panel hides, "reward_ad_complete", the diamond blast at the panel;
-// failed: the toast "Please try again later!" and the panel stays. Every result then sends
-// "reward_btn_click". A panel pays once a show: a later result of the same show pays nothing.
+// Show: the award set and shown, then the shared reward offer (ui/panels/reward_popup.h) without a plain
+// button: "reward_opportunity" with the video's readiness, the advert button's result routed to this live
+// panel. Watched: +50 diamonds, `DiamondChange`, the panel hides, "reward_ad_complete", the diamond blast at
+// the panel; failed: the toast "Please try again later!" and the panel stays. Every result then sends
+// "reward_btn_click". A panel pays once a show: a later result of the same show is dropped.
 #pragma once
 
 #include <any>
@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "foundation/framework/base_ui.h"
 #include "services/adverts/ad_button.h"
+#include "ui/panels/reward_popup.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ public:
     void OnClose();
 
 private:
-    bool paid_ = false;
+    RewardPopup offer_;
 };
 
 }  // namespace game

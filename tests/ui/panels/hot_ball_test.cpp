@@ -209,6 +209,25 @@ TEST_F(HotBallTest, TheAwardPaysFiftyDiamondsForAWatchedVideoAndToastsAFailure) 
     EXPECT_EQ(names.back(), "reward_btn_click");
 }
 
+TEST_F(HotBallTest, AResultAfterTheAwardPaidPaysNothing) {
+    auto* award = dynamic_cast<HotBallAwardPanel*>(game::Panels::Show("HotBallAwardPanel", 4, true));
+    ASSERT_NE(award, nullptr);
+    const int d0 = player().GetDiamond();
+    award->btn->Callback(true);
+    award->btn->Callback(true);
+    award->btn->Callback(false);
+    EXPECT_EQ(player().GetDiamond() - d0, 50);
+    EXPECT_TRUE(Toasts().empty());
+    int clicks = 0;
+    for (const std::string& name : AnalyticsNames())
+        clicks += name == "reward_btn_click";
+    EXPECT_EQ(clicks, 1);
+    // The next show is a new offer.
+    award = dynamic_cast<HotBallAwardPanel*>(game::Panels::Show("HotBallAwardPanel", 4, true));
+    award->btn->Callback(true);
+    EXPECT_EQ(player().GetDiamond() - d0, 100);
+}
+
 // ---- content -----------------------------------------------------------------------------------------
 
 class HotBallContentTest : public testing_support::UiTest {};
