@@ -76,12 +76,13 @@ ROWS = [("summonerCD", "出矿间隔"), ("summonerMax", "矿工数量"), ("miner
 
 
 def comparison_row(name, label, y):
-    return {"name": name, "layer": UI, "transform": rect(anchoredPosition=[0, y], sizeDelta=[560, 56]),
+    """A row between the paging buttons: label, current value, arrow and gain."""
+    return {"name": name, "layer": UI, "transform": rect(anchoredPosition=[0, y], sizeDelta=[470, 56]),
             "components": [{"type": "UI.Image", "fields": {"color": "#2A2A3AE6", "raycastTarget": False}}],
-            "children": [text("Label", [-180, 0], [180, 44], label, 26, "#FFE680FF"),
-                         text("curValue", [20, 0], [180, 44], "0", 26),
-                         image("arrow", [140, 0], [32, 32], "#5CD65CFF"),
-                         text("up", [220, 0], [120, 44], "0%", 26, "#5CD65CFF")]}
+            "children": [text("Label", [-160, 0], [140, 44], label, 26, "#FFE680FF"),
+                         text("curValue", [0, 0], [160, 44], "0", 26),
+                         image("arrow", [110, 0], [28, 28], "#5CD65CFF"),
+                         text("up", [180, 0], [100, 44], "0%", 26, "#5CD65CFF")]}
 
 
 def upgrade_panel():
@@ -102,8 +103,8 @@ def upgrade_panel():
     ] + rows + [
         multiplier,
         gold,
-        button("preBtn", [-270, 0], [64, 120], "#3C6EB4FF", "<", 36, call("UpgradePanel", "OnPre")),
-        button("nextBtn", [270, 0], [64, 120], "#3C6EB4FF", ">", 36, call("UpgradePanel", "OnNext")),
+        button("preBtn", [-280, -45], [60, 120], "#3C6EB4FF", "<", 36, call("UpgradePanel", "OnPre")),
+        button("nextBtn", [280, -45], [60, 120], "#3C6EB4FF", ">", 36, call("UpgradePanel", "OnNext")),
         close_button("UpgradePanel", [290, 400]),
     ], raycastTarget=True)
     fields = {
@@ -154,7 +155,7 @@ def get_panel():
 
 def award_panel():
     video = button("btn", [0, -150], [280, 90], "#D9A520FF", "看视频领取", 28, [], kind="ADButton", fields={
-        "ADKey": "video_HotBallAward", "dailyTimes": 5, "interval": [60], "style": "今日剩余{0}次数",
+        "ADKey": "video_HotBallAward", "dailyTimes": 5, "interval": [0, 60], "style": "今日剩余{0}次数",
         "timeText": ref("Window/btn/timeText", "UI.Text"), "timesText": ref("Window/btn/timesText", "UI.Text")},
         children=[text("timeText", [0, -62], [260, 30], "", 22), text("timesText", [0, 62], [260, 30], "", 22)])
     window = image("Window", [0, 0], [560, 560], "#1C1C2AF2", [

@@ -196,7 +196,7 @@ TEST_F(HotBallTest, TheAwardPaysFiftyDiamondsForAWatchedVideoAndToastsAFailure) 
 
     for (int i = 0; i < 2000 && !award->btn->interactable(); ++i)
         Frame();
-    ASSERT_TRUE(award->btn->interactable()) << "the next video loads and the 60 s cooldown ends";
+    ASSERT_TRUE(award->btn->interactable()) << "the next video loads and the 60 s wait after a video ends";
     MessageLog messages({MsgType::DiamondChange});
     award->btn->Press();
     Frame(3);
