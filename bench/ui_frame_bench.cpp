@@ -1,8 +1,11 @@
 // One late-game interface frame: the head-up display shown over a late-game save (level 60, gold in the
 // trillions, castle bar flashing), 1,000 GoldChange sent in the frame, then the frame itself with the
-// display's after-update refresh. The quiet variant sends nothing; the ball variant is the quiet frame with
-// the bonus ball flying and the popups of the shaft detail, received items and award alive and hidden.
+// display's after-update refresh. The quiet variant sends nothing. The popup variants keep the reward popups
+// and the small panels alive and hidden beside it; the ball variant is the quiet frame with the bonus ball
+// flying and the shaft detail, received-items and award panels alive and hidden.
 #include <benchmark/benchmark.h>
+
+#include <any>
 
 #include "bench/bench_runtime.h"
 #include "data/save/player_data.h"
@@ -32,7 +35,18 @@ game::HUDPanel* LateGameDisplay() {
     return hud;
 }
 
-void UiFrame(benchmark::State& state, int goldMessages) {
+// The reward popups and the small panels, each shown once and hidden, kept alive by the panel manager.
+void OpenAndHidePopups() {
+    game::PlayerData::Instance().OfflineTime = 7200;
+    for (const char* name :
+         {"ResurrectionPanel", "UpGoldPanel", "OfflinePanel", "SettingPanel", "LoginPanel"}) {
+        if (Vessmark::BaseUI* panel = game::Panels::Show(name, 4, true)) panel->Hide();
+    }
+    if (Vessmark::BaseUI* panel = game::Panels::Show("RewardPanel", 4, true, true, std::any(1)))
+        panel->Hide();
+}
+
+void UiFrame(benchmark::State& state, int goldMessages, bool popups = false) {
     game::SingletonRegistry::ResetAllForTests();
     {
         engine::Runtime runtime(bench::RuntimeOptions());
@@ -41,6 +55,7 @@ void UiFrame(benchmark::State& state, int goldMessages) {
             state.SkipWithError("no display");
             return;
         }
+        if (popups) OpenAndHidePopups();
         auto& msg = game::MsgCenter::Instance();
         runtime.Step(1.0 / 60.0);
         for (auto _ : state) {
@@ -62,6 +77,17 @@ void BM_UiFrameQuiet(benchmark::State& state) {
     UiFrame(state, 0);
 }
 BENCHMARK(BM_UiFrameQuiet)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the reward popups and the small panels alive and hidden.
+void BM_UiFramePopupsHidden(benchmark::State& state) {
+    UiFrame(state, 1000, true);
+}
+BENCHMARK(BM_UiFramePopupsHidden)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameQuietPopupsHidden(benchmark::State& state) {
+    UiFrame(state, 0, true);
+}
+BENCHMARK(BM_UiFrameQuietPopupsHidden)->Unit(benchmark::kMicrosecond);
 
 // The quiet frame with the bonus ball in flight (its paths slowed so that it flies through the whole run)
 // and the shaft detail, received-items and award panels alive and hidden.

@@ -15,8 +15,14 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
-// Before those, the popups of the shaft detail, the bonus ball and the received items:
-//   popups   in the shaft detail panel: `multilBtn` until it reads "最大", then `goldBtn` once, then the
+// Before these, the reward popups and the display's level-up button:
+//   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
+//            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
+//            shown; the settings are left alone;
+//   level-up the display's `upgradeBtn` when shown.
+// Between the reward popups and the level-up button, the popups of the shaft detail, the bonus ball and the
+// received items:
+//   shaft    in the shaft detail panel: `multilBtn` until it reads "最大", then `goldBtn` once, then the
 //            close button; in the award panel: its video button once while interactable, else (the
 //            video failed or none is loaded) the close button; in the received-items panel: `close_btn`
 //            once it shows; the flying bonus ball when it can be tapped.
@@ -61,6 +67,15 @@ struct PlayerPaths {
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
     static std::vector<std::string> SceneWidgets();
+
+    // The reward popups: the panel, its video button and its plain button, below the panel's root.
+    struct Popup {
+        const char* panel;
+        const char* video;
+        const char* plain;
+    };
+    static const std::vector<Popup>& Popups();
+    static constexpr const char* kLevelUp = "upgradeBtn";  // below the display's root
 };
 
 struct PlayerOptions {
@@ -92,6 +107,8 @@ private:
     using Frame = std::vector<engine::InputEvent>;
 
     void Look();
+    bool Popups();
+    bool LevelUp();
     bool Revive();
     bool Swipe();
     bool NextShaft();
@@ -99,7 +116,7 @@ private:
     bool Upgrade();
 
     // ---- the shaft detail, bonus ball and received-items popups
-    bool Popups();
+    bool ShaftAndBallPopups();
     bool ShaftDetail();
     // A shown panel of that class, or null.
     static engine::GameObject* ShownPanel(const char* name);
@@ -117,6 +134,8 @@ private:
     double lastSwipe_ = -1e9;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
+    // The video choice drawn for each popup shown (dropped when it is no longer shown).
+    std::map<std::string, bool> popupChoice_;
     std::map<std::string, int> actions_;
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;

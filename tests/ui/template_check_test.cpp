@@ -30,6 +30,13 @@ const std::vector<std::string>& OpenedByName() {
         "Toast",
         "LoadingPanel",
         "HUDPanel",
+        // The revive, settings, login, level-up, offline and reward panels.
+        "ResurrectionPanel",
+        "SettingPanel",
+        "LoginPanel",
+        "UpGoldPanel",
+        "OfflinePanel",
+        "RewardPanel",
         // The shaft detail, the received items and the bonus ball's award.
         "UpgradePanel",
         "GetPanel",
