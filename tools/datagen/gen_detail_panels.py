@@ -51,10 +51,16 @@ def button(name, anchored, size, colour, label, font_size, on_click, kind="UI.Bu
             "children": kids + (children or [])}
 
 
-def panel(name, window, fields):
+def window(size, children):
+    """The panel's window, kept above the mine view (the lower 40 % of the screen), whose world-space
+    canvases sort above the popups' layers and would take the clicks meant for the window's buttons."""
+    return image("Window", [0, -128 + 24 + size[1] / 2], size, "#1C1C2AF2", children, raycastTarget=True)
+
+
+def panel(name, body, fields):
     return {"name": name, "layer": UI,
             "transform": rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-            "components": [{"type": name, "fields": fields}], "children": [window]}
+            "components": [{"type": name, "fields": fields}], "children": [body]}
 
 
 def ref(path, component=None):
@@ -77,7 +83,7 @@ ROWS = [("summonerCD", "出矿间隔"), ("summonerMax", "矿工数量"), ("miner
 
 def comparison_row(name, label, y):
     """A row between the paging buttons: label, current value, arrow and gain."""
-    return {"name": name, "layer": UI, "transform": rect(anchoredPosition=[0, y], sizeDelta=[470, 56]),
+    return {"name": name, "layer": UI, "transform": rect(anchoredPosition=[0, y], sizeDelta=[470, 52]),
             "components": [{"type": "UI.Image", "fields": {"color": "#2A2A3AE6", "raycastTarget": False}}],
             "children": [text("Label", [-160, 0], [140, 44], label, 26, "#FFE680FF"),
                          text("curValue", [0, 0], [160, 44], "0", 26),
@@ -86,27 +92,27 @@ def comparison_row(name, label, y):
 
 
 def upgrade_panel():
-    rows = [comparison_row(name, label, 60 - 70 * i) for i, (name, label) in enumerate(ROWS)]
-    gold = button("goldBtn", [120, -300], [240, 84], "#2E8A3CFF", None, 0, call("UpgradePanel", "OnGoldUpgrade"),
+    rows = [comparison_row(name, label, 80 - 62 * i) for i, (name, label) in enumerate(ROWS)]
+    gold = button("goldBtn", [120, -250], [240, 84], "#2E8A3CFF", None, 0, call("UpgradePanel", "OnGoldUpgrade"),
                   kind="ButtonEx", fields={"text": ref("Window/goldBtn/goldText", "UI.Text"),
                                            "normalTextColor": "#FFFFFFFF"},
                   children=[text("goldText", [0, 0], [220, 60], "0", 30)])
-    multiplier = button("multilBtn", [-140, -300], [160, 84], "#3C6EB4FF", None, 0,
+    multiplier = button("multilBtn", [-140, -250], [160, 84], "#3C6EB4FF", None, 0,
                         call("UpgradePanel", "OnMultilBtn"),
                         children=[text("multilInfo", [0, 0], [150, 60], "×1", 30)])
-    window = image("Window", [0, 0], [640, 860], "#1C1C2AF2", [
-        text("title", [0, 380], [400, 48], "矿层 1", 36, "#FFD24DFF"),
-        image("summonerImage", [-150, 250], [120, 120], "#FFFFFFFF"),
-        text("Level", [-150, 165], [200, 36], "等级.1", 26),
-        image("minerImage", [150, 250], [120, 120], "#FFFFFFFF"),
-        text("minerLevel", [150, 165], [200, 36], "等级.1", 26),
+    body = window([640, 740], [
+        text("title", [0, 325], [400, 48], "矿层 1", 36, "#FFD24DFF"),
+        image("summonerImage", [-150, 225], [100, 100], "#FFFFFFFF"),
+        text("Level", [-150, 150], [200, 36], "等级.1", 26),
+        image("minerImage", [150, 225], [100, 100], "#FFFFFFFF"),
+        text("minerLevel", [150, 150], [200, 36], "等级.1", 26),
     ] + rows + [
         multiplier,
         gold,
-        button("preBtn", [-280, -45], [60, 120], "#3C6EB4FF", "<", 36, call("UpgradePanel", "OnPre")),
-        button("nextBtn", [280, -45], [60, 120], "#3C6EB4FF", ">", 36, call("UpgradePanel", "OnNext")),
-        close_button("UpgradePanel", [290, 400]),
-    ], raycastTarget=True)
+        button("preBtn", [-280, -13], [60, 120], "#3C6EB4FF", "<", 36, call("UpgradePanel", "OnPre")),
+        button("nextBtn", [280, -13], [60, 120], "#3C6EB4FF", ">", 36, call("UpgradePanel", "OnNext")),
+        close_button("UpgradePanel", [280, 330]),
+    ])
     fields = {
         "title": ref("Window/title", "UI.Text"),
         "summonerImage": ref("Window/summonerImage", "UI.Image"),
@@ -122,7 +128,7 @@ def upgrade_panel():
         fields[name] = {"curValue": ref(f"Window/{name}/curValue", "UI.Text"),
                         "up": ref(f"Window/{name}/up", "UI.Text"),
                         "arrow": ref(f"Window/{name}/arrow", "UI.Image")}
-    return panel("UpgradePanel", window, fields)
+    return panel("UpgradePanel", body, fields)
 
 
 # ---------------------------------------------------------------- received items
@@ -142,12 +148,12 @@ def get_panel():
                 "childAlignment": 4}}],
             "children": [entry]}
     close = button("close_btn", [0, -260], [220, 80], "#2E8A3CFF", "确定", 30, call("GetPanel", "OnClose"))
-    window = image("Window", [0, 0], [640, 640], "#1C1C2AF2", [
+    body = window([640, 640], [
         text("Title", [0, 260], [400, 48], "恭喜获得", 36, "#FFD24DFF"),
         grid,
         close,
-    ], raycastTarget=True)
-    return panel("GetPanel", window, {"item": ref("Window/grid/item"), "close_btn": ref("Window/close_btn")})
+    ])
+    return panel("GetPanel", body, {"item": ref("Window/grid/item"), "close_btn": ref("Window/close_btn")})
 
 
 # ---------------------------------------------------------------- the bonus ball's award
@@ -158,14 +164,14 @@ def award_panel():
         "ADKey": "video_HotBallAward", "dailyTimes": 5, "interval": [0, 60], "style": "今日剩余{0}次数",
         "timeText": ref("Window/btn/timeText", "UI.Text"), "timesText": ref("Window/btn/timesText", "UI.Text")},
         children=[text("timeText", [0, -62], [260, 30], "", 22), text("timesText", [0, 62], [260, 30], "", 22)])
-    window = image("Window", [0, 0], [560, 560], "#1C1C2AF2", [
+    body = window([560, 560], [
         text("Title", [0, 220], [400, 48], "幸运宝珠", 36, "#FFD24DFF"),
         image("icon", [0, 60], [140, 140], "#FFFFFFFF", sprite={"res": "UI/Icon/Item/Item_Diamond"}),
         text("diamondText", [0, -40], [240, 48], "50", 36),
         video,
         close_button("HotBallAwardPanel", [240, 240]),
-    ], raycastTarget=True)
-    return panel("HotBallAwardPanel", window, {"btn": ref("Window/btn", "ADButton"),
+    ])
+    return panel("HotBallAwardPanel", body, {"btn": ref("Window/btn", "ADButton"),
                                                "diamondText": ref("Window/diamondText", "UI.Text")})
 
 
