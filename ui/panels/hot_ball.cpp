@@ -44,6 +44,7 @@ void ShowBall(engine::Button* ball, bool on) {
 }  // namespace
 
 void HotBall::OnEnable() {
+    reported_ = false;
     ShowBall(btn.get(), false);
     isAD = false;
     t = engine::Time::time() + cd;
@@ -55,15 +56,15 @@ bool HotBall::Flying() const {
 }
 
 bool HotBall::PathsUsable() {
-    if (checked_) return usable_;
-    checked_ = true;
-    usable_ = !paths.empty();
+    bool usable = !paths.empty();
     for (const Path& p : paths)
-        usable_ = usable_ && p.pos.size() >= 2 && p.speed > 0;
-    if (!usable_)
+        usable = usable && p.pos.size() >= 2 && p.speed > 0;
+    if (!usable && !reported_) {
+        reported_ = true;
         engine::Debug::LogError(
             "HotBall: every path needs two points or more and a speed above 0; the ball stays");
-    return usable_;
+    }
+    return usable;
 }
 
 void HotBall::Update() {

@@ -12,7 +12,7 @@
 // on and hides the hidden ball again at its end.
 //
 // Template data that cannot fly (no path, a path of fewer than two points, a speed of 0 or less): one log
-// line and the ball never comes out.
+// line (each time the ball is enabled) and the ball never comes out.
 #pragma once
 
 #include <vector>
@@ -61,12 +61,11 @@ protected:
     void Update() override;
 
 private:
-    // Every path can fly; logs once when one cannot.
+    // Every path can fly; logs once an enabling when one cannot.
     bool PathsUsable();
 
     engine::Tween flight_;
-    bool checked_ = false;
-    bool usable_ = false;
+    bool reported_ = false;
 };
 
 }  // namespace game

@@ -209,6 +209,31 @@ TEST_F(HotBallTest, TheAwardPaysFiftyDiamondsForAWatchedVideoAndToastsAFailure) 
     EXPECT_EQ(names.back(), "reward_btn_click");
 }
 
+TEST_F(HotBallTest, PathsThatCannotFlyKeepTheBallInWithOneLogLine) {
+    struct Case {
+        const char* rule;
+        std::vector<HotBall::Path> paths;
+    };
+    const Case cases[] = {
+        {"no path", {}},
+        {"a path of one point", {{{{0, 0, 0}}, 100}}},
+        {"a speed of 0", {{{{0, 0, 0}, {300, 0, 0}}, 0}}},
+        {"a speed below 0", {{{{0, 0, 0}, {300, 0, 0}}, 100}, {{{0, 0, 0}, {300, 0, 0}}, -5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        HotBall* ball = Ball();
+        ASSERT_NE(ball, nullptr);
+        ball->paths = c.paths;
+        log().Clear();
+        EXPECT_FALSE(WaitOut(ball, 70));
+        EXPECT_TRUE(Ready());
+        EXPECT_EQ(log().Count(engine::LogType::Error, "HotBall"), 1);
+        EXPECT_EQ(log().Count(engine::LogType::Error), 1);
+        Vessmark::UIManager::Instance()->Hide("HUDPanel");
+    }
+}
+
 TEST_F(HotBallTest, AResultAfterTheAwardPaidPaysNothing) {
     auto* award = dynamic_cast<HotBallAwardPanel*>(game::Panels::Show("HotBallAwardPanel", 4, true));
     ASSERT_NE(award, nullptr);
