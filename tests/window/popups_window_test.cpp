@@ -38,8 +38,9 @@ protected:
         StepSeconds(1.5, 1.0 / 60.0);
         const engine::WindowOptions options;
         for (const engine::Text* t : panel->gameObject()->GetComponentsInChildren<engine::Text>()) {
-            if (!t->text.empty())
+            if (!t->text.empty()) {
                 EXPECT_TRUE(engine::FontCovers(options.fontPath, t->text)) << name << ": " << t->text;
+            }
         }
         const auto file = dataDir() / name;
         std::string error;

@@ -177,7 +177,9 @@ TEST_F(GetPanelTest, TheAllocationDrawsDistinctHeroesOfTheQualityEachWithOneOrMo
             }
             EXPECT_EQ(static_cast<int>(heroes.size()), k) << "distinct heroes";
             EXPECT_EQ(total, std::max(row.fragments, k));
-            if (row.candidates == 2 && row.fragments == 30) EXPECT_EQ(total, 30);
+            if (row.candidates == 2 && row.fragments == 30) {
+                EXPECT_EQ(total, 30);
+            }
             if (row.candidates == 5 && row.fragments == 2 && k == 5) {
                 sawFiveOfTwo = true;
                 for (const auto& pair : out)

@@ -136,7 +136,9 @@ TEST_F(UpgradePanelTest, TheSlotsCostTheWalkOfTheRemainingRows) {
             EXPECT_DOUBLE_EQ(p->needGolds[2], Cost(1, 10));
             EXPECT_DOUBLE_EQ(p->needGolds[3], Cost(1, c.maxLevels));
         }
-        if (c.maxLevels == 0 && c.slot == 3) EXPECT_FALSE(AnyGain(*p)) << "the level is compared with itself";
+        if (c.maxLevels == 0 && c.slot == 3) {
+            EXPECT_FALSE(AnyGain(*p)) << "the level is compared with itself";
+        }
         p->Hide();
     }
 }
@@ -206,7 +208,9 @@ TEST_F(UpgradePanelTest, RowsShowTheirGainWithTheArrowOrNeither) {
         const bool gain = *c.gain != '\0';
         EXPECT_EQ(row.up->enabled(), gain);
         EXPECT_EQ(row.arrow->enabled(), gain) << "text and arrow go together";
-        if (gain) EXPECT_EQ(row.up->text, c.gain);
+        if (gain) {
+            EXPECT_EQ(row.up->text, c.gain);
+        }
     }
 }
 
