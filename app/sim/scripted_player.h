@@ -29,6 +29,19 @@
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
+// Before these, the reward popups and the display's level-up button:
+//   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
+//            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
+//            shown; the settings are left alone;
+//   level-up the display's `upgradeBtn` when shown.
+// Between the reward popups and the level-up button, the popups of the shaft detail, the bonus ball and the
+// received items:
+//   shaft    in the shaft detail panel: `multilBtn` until it reads "最大", then `goldBtn` once, then the
+//            close button; in the award panel: its video button once while interactable, else (the
+//            video failed or none is loaded) the close button; in the received-items panel: `close_btn`
+//            once it shows; the flying bonus ball when it can be tapped.
+//   detail   (before upgrade) a shaft in view whose "最大" would buy 5 levels or more with the gold:
+//            its detail button.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -63,6 +76,9 @@ struct PlayerPaths {
     static constexpr const char* kUpgradeOne = "Canvas/UnlockGroup/Upgrade/MainBtn";
     static constexpr const char* kUpgradeFive = "Canvas/UnlockGroup/Upgrade/X5";
     static constexpr const char* kUpgradeTen = "Canvas/UnlockGroup/Upgrade/X10";
+    static constexpr const char* kDetail = "Canvas/UnlockGroup/Detail";
+    // The bonus ball under the head-up display.
+    static constexpr const char* kHotBall = "HotBall/Ball";
 
     // Under the panels' roots.
     static constexpr const char* kBossButton = "bossBtn";             // PassPanel
@@ -91,6 +107,15 @@ struct PlayerPaths {
     static std::vector<std::string> SceneWidgets();
     // (panel class, path under its root) of every panel widget a rule names.
     static std::vector<std::pair<std::string, std::string>> PanelWidgets();
+
+    // The reward popups: the panel, its video button and its plain button, below the panel's root.
+    struct Popup {
+        const char* panel;
+        const char* video;
+        const char* plain;
+    };
+    static const std::vector<Popup>& Popups();
+    static constexpr const char* kLevelUpButton = "upgradeBtn";  // below the display's root
 };
 
 struct PlayerOptions {
@@ -143,6 +168,8 @@ private:
 
     void Look();
     bool Preview();
+    bool Popups();
+    bool LevelUp();
     bool Revive();
     bool Swipe();
     bool Boss();
@@ -163,6 +190,12 @@ private:
     bool CloseScreen(engine::GameObject* panel, const std::string& kind);
     void Hold(engine::GameObject* target, double seconds, const std::string& kind);
 
+    // ---- the shaft detail, bonus ball and received-items popups
+    bool ShaftAndBallPopups();
+    bool ShaftDetail();
+    // A shown panel of that class, or null.
+    static engine::GameObject* ShownPanelNamed(const char* name);
+
     void Tap(engine::GameObject* target, const std::string& kind);
     // False when there is no mine view to drag.
     bool DragTowards(engine::GameObject* target);
@@ -181,6 +214,8 @@ private:
     double lastJump_ = -1e9;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
+    // The video choice drawn for each popup shown (dropped when it is no longer shown).
+    std::map<std::string, bool> popupChoice_;
     std::map<std::string, int> actions_;
     // The progress rule: the last change of the run's progress and the cash-out's next look.
     PlayerProgress progress_;
@@ -192,6 +227,9 @@ private:
     double screensNext_ = 0;
     bool previewSeen_ = false;
     std::vector<int> detailSeen_;
+    // What the player did in the popup now shown (reset when it goes).
+    bool detailBought_ = false;
+    bool awardPressed_ = false;
 };
 
 }  // namespace game::sim

@@ -10,30 +10,13 @@
 #include "foundation/framework/ui_manager.h"
 #include "mine/base_summoner.h"
 #include "tests/support/mine_fixture.h"
+#include "ui/panels/upgrade_panel.h"
 
 namespace {
 
 using engine::LogType;
 using game::ProduceLine;
 using testing_support::MessageLog;
-
-// The stand-in of the upgrade panel (the overlay's "UI/UpgradePanel"): remembers what it was shown with.
-class UpgradePanelProbe : public Vessmark::BaseUI {
-public:
-    static inline int shows = 0;
-    static inline int lastLine = 0;
-
-protected:
-    void OnShow(const std::any& arg) override {
-        BaseUI::OnShow(arg);
-        ++shows;
-        lastLine = std::any_cast<int>(arg);
-    }
-};
-
-ENGINE_REGISTRATION(MineTestPanels) {
-    engine::TypeRegistry::Get().Component<UpgradePanelProbe>("Tests.UpgradePanel").Base<Vessmark::BaseUI>();
-}
 
 class ProduceLineTest : public testing_support::MineTest {
 protected:
@@ -43,7 +26,6 @@ protected:
         tables.shafts[1].unlockBattleLV = 2;
         tables.shafts[1].unlockGold = 200;
         tables.shafts[1].unlockAd = 2;
-        UpgradePanelProbe::shows = 0;
     }
     // Shafts 1..3 made; shaft 1 running, shaft 2 waiting to be unlocked.
     void StartMine() {
@@ -434,11 +416,13 @@ TEST_F(ProduceLineTest, TheDetailButtonOpensTheUpgradePanelWithTheShaft) {
     RunShaft(1);
     Frame();
     Tap(Shaft(1)->unlockGroup->transform()->Find("Detail")->gameObject()->GetComponent<engine::Button>());
-    EXPECT_EQ(UpgradePanelProbe::shows, 1);
-    EXPECT_EQ(UpgradePanelProbe::lastLine, 1);
-    EXPECT_EQ(Vessmark::UIManager::Instance()->FindUILayerInfo(
-                  Vessmark::UIManager::Instance()->FindUI("UpgradePanel")),
-              4);
+    // The real panel, shown for the tapped shaft at its saved level.
+    auto* panel = dynamic_cast<game::UpgradePanel*>(Vessmark::UIManager::Instance()->FindUI("UpgradePanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(panel->curLine, 1);
+    EXPECT_EQ(panel->summonerLevel, 3);
+    EXPECT_EQ(Vessmark::UIManager::Instance()->FindUILayerInfo(panel), 4);
     EXPECT_EQ(AnalyticsParam("game_upmine_click", "upgrade_mine"), "1_3");
     // The turbo offer never shows; its handler hides it again.
     EXPECT_FALSE(Shaft(1)->turboBtn->activeSelf());

@@ -3,11 +3,7 @@
 
 namespace {
 
-constexpr char kResurrectionPanel[] = "ResurrectionPanel";
 constexpr char kSignPanel[] = "SignPanel";
-constexpr char kOfflinePanel[] = "OfflinePanel";
-constexpr char kUpGoldPanel[] = "UpGoldPanel";
-constexpr char kSettingPanel[] = "SettingPanel";
 constexpr char kShopPanel[] = "ShopPanel";
 constexpr char kTaskPanel[] = "TaskPanel";
 
@@ -21,11 +17,7 @@ void Register(engine::TypeRegistry& r) {
 
 ENGINE_REGISTRATION(UiTestRecordingPanels) {
     auto& r = engine::TypeRegistry::Get();
-    Register<kResurrectionPanel>(r);
     Register<kSignPanel>(r);
-    Register<kOfflinePanel>(r);
-    Register<kUpGoldPanel>(r);
-    Register<kSettingPanel>(r);
     Register<kShopPanel>(r);
     Register<kTaskPanel>(r);
 }

@@ -41,6 +41,17 @@ const std::vector<std::string>& OpenedByName() {
         "CastlePanel",
         "HeroChoosePanel",
         "PreviewPanel",
+        // The revive, settings, login, level-up, offline and reward panels.
+        "ResurrectionPanel",
+        "SettingPanel",
+        "LoginPanel",
+        "UpGoldPanel",
+        "OfflinePanel",
+        "RewardPanel",
+        // The shaft detail, the received items and the bonus ball's award.
+        "UpgradePanel",
+        "GetPanel",
+        "HotBallAwardPanel",
     };
     return names;
 }

@@ -7,7 +7,9 @@
 Outputs: UI/PassPanel.json (the stage overlay with the buff bar of gen_skills.py inside `skillsObj`),
 Animation/UI/victory.anim.json (its stage-passed clip), UI/BossInfoPanel.json (the boss preview), the preview
 model at every `bossRes` of content/tables/ChallengeBossCfg.json (a coloured shape with the boss's name) and a
-sprite entry for every item icon a boss chest shows, where none exists. The world scene's HUDManager node is
+sprite entry for every item icon a boss chest shows, where none exists; and the bonus ball's "HotBall" line of
+the hand-written UI/HUDPanel.json with the ball's skeleton (Skeleton/UI/HotBall) and gold clip
+(Animation/UI/hot_ball_gold). The world scene's HUDManager node is
 hand-written in assets/Scenes/World.json; `hud_manager()` prints it (--scene-node) for pasting.
 
 Layout: the portrait screen is 720 x 1280, positions from its centre; the battle strip is the top 60 %.
@@ -335,6 +337,74 @@ def hud_panel_with(nodes):
     body = "\n".join(lines) + "\n"
     json.loads(body)  # still one template
     return path, body
+# ---------------------------------------------------------------- the bonus ball on the head-up display
+# The display's template is hand-written; this block owns its "HotBall" child (one line, before "finger")
+# and the ball's skeleton and gold clip.
+
+HOT_BALL_LINE = '  {"name": "HotBall"'
+
+
+def hot_ball_paths():
+    """Flights across the upper screen, in the region's local space (720 x 560 around its centre)."""
+    return [
+        {"pos": [[-420, 180, 0], [-150, 240, 0], [150, 120, 0], [420, 200, 0]], "speed": 140},
+        {"pos": [[420, 60, 0], [160, 200, 0], [-120, 40, 0], [-420, 150, 0]], "speed": 140},
+        {"pos": [[-420, -120, 0], [-100, 80, 0], [200, -60, 0], [420, 120, 0]], "speed": 120},
+        {"pos": [[420, 240, 0], [0, -100, 0], [-420, 220, 0]], "speed": 160},
+    ]
+
+
+def hot_ball():
+    ball = {"name": "Ball", "layer": UI, "active": False, "transform": rect(sizeDelta=[96, 96]),
+            "components": [{"type": "UI.Image", "fields": {"color": "#4FD2FFFF", "raycastTarget": True,
+                                                           "sprite": {"res": "UI/Icon/Item/Item_Diamond"}}},
+                           {"type": "UI.Button", "fields": {"onClick": [
+                               {"target": {"ref": "HotBall", "component": "HotBall"}, "method": "OnAD"}]}}],
+            "children": [{"name": "ani", "layer": UI, "transform": rect(sizeDelta=[96, 96]),
+                          "components": [{"type": "Anim.SkeletonGraphic", "fields": {
+                              "skeletonDataAsset": {"res": "Skeleton/UI/HotBall"}, "raycastTarget": False}}]}]}
+    gold = {"name": "GoldFly", "layer": UI, "transform": rect(sizeDelta=[240, 60]),
+            "components": [{"type": "Engine.Animation", "fields": {
+                "playAutomatically": False, "clips": [{"res": "Animation/UI/hot_ball_gold"}]}}],
+            "children": [dict(text("goldText", [0, 0], [240, 50], "", 32, "#FFD700FF"), active=False)]}
+    region = {"name": "region", "layer": UI, "transform": rect(anchoredPosition=[0, 300], sizeDelta=[720, 560])}
+    return {"name": "HotBall", "layer": UI, "transform": rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+            "components": [{"type": "HotBall", "fields": {
+                "paths": hot_ball_paths(), "region": {"ref": "HotBall/region"},
+                "cd": 30, "duration": 10, "btn": {"ref": "HotBall/Ball", "component": "UI.Button"},
+                "ani": {"ref": "HotBall/Ball/ani", "component": "Anim.SkeletonGraphic"},
+                "goldText": {"ref": "HotBall/GoldFly/goldText", "component": "UI.Text"}}}],
+            "children": [region, ball, gold]}
+
+
+def hot_ball_skeleton():
+    return {"type": "Anim.SkeletonDataAsset", "fields": {"defaultMix": 0.2, "animations": [
+        {"name": "hot_diamond", "duration": 1.0}]}}
+
+
+def hot_ball_gold_clip():
+    return {"length": 1.2, "wrapMode": "Once", "curves": [
+        {"path": "goldText", "property": "m_IsActive", "keys": [[0, 1], [1.2, 0]]},
+        {"path": "goldText", "property": "localPosition.y", "keys": [[0, 0], [1.2, 80]]},
+        {"path": "goldText", "property": "color.a", "keys": [[0, 1], [0.9, 1], [1.2, 0]]},
+    ]}
+
+
+def hud_with_hot_ball():
+    """The display's template with its "HotBall" line written afresh just before the "finger" line."""
+    path = os.path.join(ASSETS, "UI/HUDPanel.json")
+    with open(path, encoding="utf-8") as f:
+        lines = [line for line in f.read().split("\n") if not line.startswith(HOT_BALL_LINE)]
+    at = next(i for i, line in enumerate(lines) if line.startswith('  {"name": "finger"'))
+    lines.insert(at, "  " + json.dumps(hot_ball(), ensure_ascii=False) + ",")
+    return "\n".join(lines)
+
+
+def hot_ball_outputs():
+    yield os.path.join(ASSETS, "UI/HUDPanel.json"), hud_with_hot_ball()
+    yield os.path.join(ASSETS, "Skeleton/UI/HotBall.asset.json"), dump(hot_ball_skeleton())
+    yield os.path.join(ASSETS, "Animation/UI/hot_ball_gold.anim.json"), dump(hot_ball_gold_clip())
+
 
 def outputs():
     yield os.path.join(ASSETS, "UI/PassPanel.json"), dump(pass_panel())
@@ -348,6 +418,7 @@ def outputs():
         if not os.path.exists(path) or "--check" in sys.argv[1:]:
             current = open(path, encoding="utf-8").read() if os.path.exists(path) else None
             yield path, current or '{"width": 64, "height": 64}\n'
+    yield from hot_ball_outputs()
 
 
 def main():

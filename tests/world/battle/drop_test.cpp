@@ -14,6 +14,7 @@
 #include "foundation/framework/base_ui.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/support/creature_fixture.h"
+#include "ui/panels/get_panel.h"
 #include "world/battle/item_help.h"
 #include "world/battle/story_manager.h"
 #include "world/run/game_world.h"
@@ -48,15 +49,22 @@ public:
         g_shown.push_back({kName, panels->FindUILayerInfo(this), IsIn(panels->MaskedPanels(), this), arg});
     }
 };
-constexpr char kGetPanel[] = "GetPanel";
 constexpr char kStoryPanel[] = "StoryPanel";
-using GetPanel = RecordingPanel<kGetPanel>;
 using StoryPanel = RecordingPanel<kStoryPanel>;
 
 ENGINE_REGISTRATION(WorldTestRecordingPanels) {
     auto& r = engine::TypeRegistry::Get();
-    r.Component<GetPanel>("GetPanel").Base<Vessmark::BaseUI>();
     r.Component<StoryPanel>("StoryPanel").Base<Vessmark::BaseUI>();
+}
+
+// The texts of the received-items panel's entries, in display order.
+std::vector<std::string> GetPanelCounts(const game::GetPanel& panel) {
+    std::vector<std::string> out;
+    for (const auto& h : panel.recycle_list) {
+        if (const engine::GameObject* entry = h.get())
+            out.push_back(entry->GetComponentInChildren<engine::Text>(true)->text);
+    }
+    return out;
 }
 
 enum ItemId : int {
@@ -230,17 +238,20 @@ TEST_F(DropTest, AChestTapUsesTheChestOnceAndShowsTheGetPanel) {
     chest->btn->Press();
     EXPECT_DOUBLE_EQ(gold() - g0, 100);
     EXPECT_EQ(save().GetDiamond() - d0, 2);
-    ASSERT_EQ(g_shown.size(), 1u);
-    EXPECT_EQ(g_shown[0].name, "GetPanel");
-    EXPECT_EQ(g_shown[0].layer, 8);
-    EXPECT_TRUE(g_shown[0].masked);
-    EXPECT_EQ(std::any_cast<std::vector<int>>(g_shown[0].param), (std::vector<int>{kChest, 1, 3}));
+    // The real received-items panel, on layer 8 behind the mask, lists the chest's contents.
+    Vessmark::UIManager* panels = Vessmark::UIManager::Instance();
+    auto* shown = dynamic_cast<game::GetPanel*>(panels->FindUI("GetPanel"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->gameObject()->activeSelf());
+    EXPECT_EQ(panels->FindUILayerInfo(shown), 8);
+    EXPECT_TRUE(IsIn(panels->MaskedPanels(), shown));
+    EXPECT_EQ(GetPanelCounts(*shown), (std::vector<std::string>{"100", "2"}));
     EXPECT_FALSE(chest->btn->interactable());
     EXPECT_TRUE(drops->items.empty());
     chest->btn->Press();
     chest->GetChestItem();
     EXPECT_DOUBLE_EQ(gold() - g0, 100) << "paid once";
-    EXPECT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(GetPanelCounts(*shown).size(), 2u) << "shown once";
 }
 
 TEST_F(DropTest, AChestWhosePanelFailsToOpenStillPaysOnce) {
