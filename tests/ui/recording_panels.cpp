@@ -3,11 +3,7 @@
 
 namespace {
 
-constexpr char kResurrectionPanel[] = "ResurrectionPanel";
 constexpr char kSignPanel[] = "SignPanel";
-constexpr char kOfflinePanel[] = "OfflinePanel";
-constexpr char kUpGoldPanel[] = "UpGoldPanel";
-constexpr char kSettingPanel[] = "SettingPanel";
 constexpr char kTurntablePanel[] = "TurntablePanel";
 constexpr char kCastlePanel[] = "CastlePanel";
 constexpr char kRebornPanel[] = "RebornPanel";
@@ -26,11 +22,7 @@ void Register(engine::TypeRegistry& r) {
 
 ENGINE_REGISTRATION(UiTestRecordingPanels) {
     auto& r = engine::TypeRegistry::Get();
-    Register<kResurrectionPanel>(r);
     Register<kSignPanel>(r);
-    Register<kOfflinePanel>(r);
-    Register<kUpGoldPanel>(r);
-    Register<kSettingPanel>(r);
     Register<kTurntablePanel>(r);
     Register<kCastlePanel>(r);
     Register<kRebornPanel>(r);

@@ -26,6 +26,7 @@ using nlohmann::json;
 const std::vector<std::string>& OpenedByName() {
     static const std::vector<std::string> names{
         "AntiAddictionPanel", "InterstitialAdPanel", "Toast", "LoadingPanel", "HUDPanel",
+        "ResurrectionPanel", "SettingPanel", "LoginPanel", "UpGoldPanel", "OfflinePanel", "RewardPanel",
     };
     return names;
 }

@@ -58,9 +58,8 @@ public:
 
 // The names of the recording panels (every panel the display opens that later work builds).
 inline const std::vector<std::string>& RecordedPanelNames() {
-    static const std::vector<std::string> names{
-        "ResurrectionPanel", "SignPanel",   "OfflinePanel", "UpGoldPanel",  "SettingPanel", "TurntablePanel",
-        "CastlePanel",       "RebornPanel", "HeroPanel",    "CashOutPanel", "ShopPanel",    "TaskPanel"};
+    static const std::vector<std::string> names{"SignPanel", "TurntablePanel", "CastlePanel", "RebornPanel",
+                                                "HeroPanel", "CashOutPanel",   "ShopPanel",   "TaskPanel"};
     return names;
 }
 
@@ -153,6 +152,19 @@ protected:
         std::vector<std::string> out;
         for (const auto& e : game::Analytics::Pending())
             out.push_back(e.name);
+        return out;
+    }
+    // Of the named real panels, those shown now (layer and mask), in the order named.
+    static std::vector<Happened> ShownPanels(std::initializer_list<const char*> names) {
+        std::vector<Happened> out;
+        Vessmark::UIManager* m = Vessmark::UIManager::Instance();
+        const auto masked = m->MaskedPanels();
+        for (const char* name : names) {
+            Vessmark::BaseUI* ui = m->FindUI(name);
+            if (!ui || !ui->gameObject()->activeSelf()) continue;
+            out.push_back(
+                {name, m->FindUILayerInfo(ui), std::find(masked.begin(), masked.end(), ui) != masked.end()});
+        }
         return out;
     }
     // The "UI创建失败:" lines logged so far, as the panel names they give.

@@ -73,14 +73,17 @@ TEST_F(HudTest, TheShowOpensThePanelsTheSavedStateAsksForThenStartsPlay) {
         int offline;
         int highestShaft;
         std::vector<Happened> expected;
+        std::vector<Happened> panels;  // the revive and offline panels shown
     };
     const Happened start{"GameStart", 0, false};
+    const Happened revive{"ResurrectionPanel", 4, true};
+    const Happened offline{"OfflinePanel", 11, true};
     const Case cases[] = {
-        {0, 1, true, 601, 1, {{"SignPanel", 8, true}, {"OfflinePanel", 11, true}, start}},
-        {0, 1, false, 600, 1, {start}},
-        {-1, 1, true, 601, 1, {{"ResurrectionPanel", 4, true}, {"SignPanel", 8, true}, start}},
-        {0, 0, true, 601, 1, {{"OfflinePanel", 11, true}, start}},
-        {0, 1, false, 601, 0, {start}},
+        {0, 1, true, 601, 1, {{"SignPanel", 8, true}, start}, {offline}},
+        {0, 1, false, 600, 1, {start}, {}},
+        {-1, 1, true, 601, 1, {{"SignPanel", 8, true}, start}, {revive}},
+        {0, 0, true, 601, 1, {start}, {offline}},
+        {0, 1, false, 601, 0, {start}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << ", story " << c.story << ", sign " << c.sign
@@ -95,6 +98,7 @@ TEST_F(HudTest, TheShowOpensThePanelsTheSavedStateAsksForThenStartsPlay) {
         HUDPanel* hud = Show();
         ASSERT_NE(hud, nullptr);
         EXPECT_EQ(Timeline(), c.expected);
+        EXPECT_EQ(ShownPanels({"ResurrectionPanel", "OfflinePanel"}), c.panels);
         EXPECT_EQ(Shows(hud->group.get()), c.story != 0);
         EXPECT_FALSE(Shows(hud->reviveMask.get()));
         EXPECT_FALSE(Shows(hud->finger.get()));
@@ -137,8 +141,8 @@ TEST_F(HudTest, WithoutAnyPanelTemplateTheShowStillStartsPlay) {
     game::MsgCenter::Instance().RegisterObserver(MsgType::GameStart,
                                                  game::EventListenerDelegate(&probe, &Probe::OnMsg));
     ASSERT_NE(Show(), nullptr);
-    EXPECT_EQ(MissingPanels(), (std::vector<std::string>{"ResurrectionPanel", "SignPanel"}));
-    EXPECT_EQ(probe.errors, 2);
+    EXPECT_EQ(MissingPanels(), (std::vector<std::string>{"SignPanel"}));
+    EXPECT_EQ(probe.errors, 1);
     game::MsgCenter::Instance().RemoveObserver(MsgType::GameStart,
                                                game::EventListenerDelegate(&probe, &Probe::OnMsg));
     EXPECT_EQ(log().Count(engine::LogType::Exception), 0);
@@ -288,7 +292,7 @@ TEST_F(HudTest, AFallenCastleShowsTheCoverUntilTheRunEndsThenAsksForTheRevive) {
     EXPECT_EQ(hud->hpInfo->text, "0");
     Send(MsgType::DeadComplete);
     EXPECT_FALSE(Shows(hud->reviveMask.get()));
-    EXPECT_EQ(Timeline(), (std::vector<Happened>{{"ResurrectionPanel", 4, true}}));
+    EXPECT_EQ(ShownPanels({"ResurrectionPanel"}), (std::vector<Happened>{{"ResurrectionPanel", 4, true}}));
 }
 
 TEST_F(HudTest, TheCashElementComesBackOnAReviveAndOnARebirth) {
@@ -369,7 +373,13 @@ TEST_F(HudTest, EveryFeatureButtonOpensItsPanelOnTheDialogLayer) {
         Timeline().clear();
         game::AnalyticsQueue::Instance().msgs.clear();
         Click(c.path);
-        EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
+        // The settings panel is a real one; the others still record their shows.
+        if (std::string(c.panel) == "SettingPanel") {
+            EXPECT_TRUE(Timeline().empty());
+            EXPECT_EQ(ShownPanels({c.panel}), (std::vector<Happened>{{c.panel, 4, true}}));
+        } else {
+            EXPECT_EQ(Timeline(), (std::vector<Happened>{{c.panel, 4, true}}));
+        }
         EXPECT_EQ(AnalyticsNames(), c.events);
         Vessmark::UIManager::Instance()->Hide(c.panel);
         Vessmark::UIManager::Instance()->UpdateLastMask();
@@ -385,8 +395,10 @@ TEST_F(HudTest, TheLevelUpButtonOpensTheLevelUpPanelAndCountsTheTask) {
     game::AnalyticsQueue::Instance().msgs.clear();
     MessageLog messages{MsgType::TaskEvent};
     Click("upgradeBtn");
-    EXPECT_EQ(Timeline(), (std::vector<Happened>{{"UpGoldPanel", 4, true}, {"TaskEvent", 0, false}}));
-    EXPECT_EQ(AnalyticsNames(), (std::vector<std::string>{"game_uprole_click"}));
+    EXPECT_EQ(ShownPanels({"UpGoldPanel"}), (std::vector<Happened>{{"UpGoldPanel", 4, true}}));
+    EXPECT_EQ(Timeline(), (std::vector<Happened>{{"TaskEvent", 0, false}}));
+    // The level-up panel reports its offer as it shows, before the display's click.
+    EXPECT_EQ(AnalyticsNames(), (std::vector<std::string>{"reward_opportunity", "game_uprole_click"}));
 }
 
 // ---- the experience ball -------------------------------------------------------------------------------

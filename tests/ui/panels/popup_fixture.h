@@ -5,7 +5,9 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <string_view>
@@ -23,6 +25,24 @@
 #include "world/run/game_world.h"
 
 namespace testing_support {
+
+// Runs a function on every send of a message type while it lives.
+class Observe {
+public:
+    Observe(game::MsgType type, std::function<void(const game::MsgArgs&)> fn, int priority = 100)
+        : type_(type), fn_(std::move(fn)) {
+        game::MsgCenter::Instance().RegisterObserver(type_, Listener(), priority);
+    }
+    ~Observe() { game::MsgCenter::Instance().RemoveObserver(type_, Listener()); }
+    Observe(const Observe&) = delete;
+    Observe& operator=(const Observe&) = delete;
+
+private:
+    game::EventListenerDelegate Listener() { return game::EventListenerDelegate(this, &Observe::OnMsg); }
+    void OnMsg(game::MsgType, const game::MsgArgs& args) { fn_(args); }
+    game::MsgType type_;
+    std::function<void(const game::MsgArgs&)> fn_;
+};
 
 class PopupTest : public UiTest {
 protected:
@@ -42,7 +62,8 @@ protected:
         auto* ad = go->AddComponent<game::AD>();
         if (videosOnly) {
             for (const char* key : game::AD::kPlacementKeys) {
-                if (std::string_view(key).rfind("int_", 0) != 0) ad->autoLoad.push_back({game::AD::ADType::Reward, key});
+                if (std::string_view(key).rfind("int_", 0) != 0)
+                    ad->autoLoad.push_back({game::AD::ADType::Reward, key});
             }
         }
         go->SetActive(true);
