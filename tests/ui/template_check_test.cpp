@@ -25,8 +25,18 @@ using nlohmann::json;
 // Every panel the interface opens by name; each piece of interface work adds the ones it lands.
 const std::vector<std::string>& OpenedByName() {
     static const std::vector<std::string> names{
-        "AntiAddictionPanel", "InterstitialAdPanel", "Toast", "LoadingPanel", "HUDPanel",
-        "ResurrectionPanel", "SettingPanel", "LoginPanel", "UpGoldPanel", "OfflinePanel", "RewardPanel",
+        "AntiAddictionPanel",
+        "InterstitialAdPanel",
+        "Toast",
+        "LoadingPanel",
+        "HUDPanel",
+        // The revive, settings, login, level-up, offline and reward panels.
+        "ResurrectionPanel",
+        "SettingPanel",
+        "LoginPanel",
+        "UpGoldPanel",
+        "OfflinePanel",
+        "RewardPanel",
     };
     return names;
 }
