@@ -74,7 +74,9 @@ def ad_button(panel, name, path, anchored, size, label):
 
 
 def window(size, children):
-    node = image("Window", [0, 0], size, WINDOW, children)
+    # Above the mine view (the lower 40 % of the screen), whose world-space canvases sort above layer 4 and
+    # would take the clicks meant for the window's buttons.
+    node = image("Window", [0, 640 - 256 - size[1] / 2], size, WINDOW, children)
     node["components"][0]["fields"]["raycastTarget"] = True
     return node
 

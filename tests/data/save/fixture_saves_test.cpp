@@ -73,3 +73,35 @@ TEST_F(FixtureSavesTest, TheMidGameSaveHasAFourthHeroUnlockedBesideTheThreePlace
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FixtureSavesTest, TheEarlyAndAwaySavesOfSavegen) {
+    struct Case {
+        const char* name;
+        int level, exp, highestShaft, lastOnline;
+    };
+    const Case cases[] = {
+        // Level 5 with its 2,000 experience met; a minute before 2027-01-04 09:00:00.
+        {"early", 5, 2000, 2, 852368340},
+        // Two hours before 2027-01-04 09:00:00.
+        {"away", 12, 0, 3, 852361200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::SingletonRegistry::ResetAllForTests();
+        PlayerData& pd = Load(c.name);
+        EXPECT_EQ(pd.GetPlayerState(), 0);
+        EXPECT_EQ(pd.GetPlayerLevel(), c.level);
+        EXPECT_EQ(pd.GetPlayerExp(), c.exp);
+        EXPECT_EQ(pd.GetHighestUnlockLevel(), c.highestShaft);
+        EXPECT_EQ(pd.GetLastOnlineTime(), c.lastOnline);
+        EXPECT_FALSE(pd.IsSign());
+        EXPECT_EQ(pd.GetStory(), 1);
+        EXPECT_EQ(pd.GetGuides(), (1 << 14) - 1);
+        for (int line = 1; line <= c.highestShaft; ++line)
+            EXPECT_GT(pd.GetSummonerLevel(line), 1) << "shaft " << line;
+    }
+}
+
+}  // namespace

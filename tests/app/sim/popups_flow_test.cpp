@@ -1,0 +1,126 @@
+// The reward popups in the booted game, from the fixture saves, acted on through the event system only:
+// the revive panel of a fallen run, the level-up panel of an early player, the offline panel after two
+// hours away, and the settings switches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/save/player_data.h"
+#include "engine/ui/event_system.h"
+#include "foundation/framework/ui_manager.h"
+#include "tests/app/sim/boot_fixture.h"
+#include "ui/hud/hud_panel.h"
+#include "ui/panels/offline_panel.h"
+#include "ui/panels/resurrection_panel.h"
+#include "ui/panels/setting_panel.h"
+#include "ui/panels/up_gold_panel.h"
+#include "world/presentation/audio_manager.h"
+#include "world/presentation/sound_manager.h"
+
+namespace {
+
+using game::PlayerData;
+
+class PopupsFlowTest : public testing_support::BootTest {
+protected:
+    // Boots the fixture save at 2027-01-04 09:00:00 and steps until the display has shown.
+    void BootSave(const std::string& name) {
+        game::sim::BootOptions o = Options();
+        o.save = std::filesystem::path("tests/fixtures/saves") / (name + ".kvs");
+        Boot(o);
+        for (int i = 0; i < 30 * 12 && !Ui()->HasShow("HUDPanel"); ++i)
+            Step(1);
+        ASSERT_TRUE(Ui()->HasShow("HUDPanel"));
+        Step(2);
+    }
+    static Vessmark::UIManager* Ui() { return Vessmark::UIManager::Instance(); }
+    template <class T>
+    static T* Shown() {
+        T* p = Ui()->FindUI<T>();
+        return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
+    }
+    // A click on the object at `path` below the panel's root, through the hit test.
+    static bool Click(Vessmark::BaseUI* panel, const std::string& path) {
+        engine::Transform* t = panel ? panel->transform()->Find(path) : nullptr;
+        if (!t) return false;
+        engine::GameObject* hit = engine::EventSystem::Get().Click(t->gameObject());
+        if (hit != t->gameObject()) ADD_FAILURE() << path << " took by " << (hit ? hit->name() : "nothing");
+        return hit == t->gameObject();
+    }
+    void Seconds(double s) { Step(static_cast<int>(s * 30 + 0.5)); }
+};
+
+TEST_F(PopupsFlowTest, AFallenRunShowsTheReviveAndTheFreeReviveRunsTheWorldAgain) {
+    BootSave("fallen");
+    ASSERT_EQ(PlayerData::Instance().GetPlayerState(), -1);
+    auto* revive = Shown<game::ResurrectionPanel>();
+    ASSERT_NE(revive, nullptr);
+    EXPECT_EQ(Ui()->FindUILayerInfo(revive), 4);
+    EXPECT_TRUE(Click(revive, "Window/reviveBtn"));
+    Seconds(3);
+    EXPECT_EQ(Shown<game::ResurrectionPanel>(), nullptr);
+    EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
+    EXPECT_EQ(log_.Count(engine::LogType::Exception), 0);
+}
+
+TEST_F(PopupsFlowTest, AnEarlyPlayerLevelsUpThroughTheDisplaysButtonAndThePlainCollect) {
+    BootSave("early");
+    auto* hud = Shown<game::HUDPanel>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->upgradeBtn->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Click(hud, "upgradeBtn"));
+    auto* up = Shown<game::UpGoldPanel>();
+    ASSERT_NE(up, nullptr);
+    EXPECT_FALSE(up->btn->activeSelf());
+    Seconds(3.2);
+    ASSERT_TRUE(up->btn->activeSelf());
+    const double gold = PlayerData::Instance().GetGold2();
+    EXPECT_TRUE(Click(up, "Window/btn"));
+    Step(2);
+    EXPECT_EQ(Shown<game::UpGoldPanel>(), nullptr);
+    EXPECT_EQ(PlayerData::Instance().GetPlayerLevel(), 6);
+    EXPECT_EQ(PlayerData::Instance().GetPlayerExp() < 50, true);
+    EXPECT_GE(PlayerData::Instance().GetGold2() - gold, 2000);
+    EXPECT_EQ(hud->lvInfo->text, "等级 6");
+}
+
+TEST_F(PopupsFlowTest, AfterTwoHoursAwayTheOfflinePanelPaysItsGold) {
+    BootSave("away");
+    auto* offline = Shown<game::OfflinePanel>();
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(Ui()->FindUILayerInfo(offline), 11);
+    EXPECT_EQ(offline->info->text, "2 小时 0 分钟");
+    const double owed = offline->gold;
+    EXPECT_GT(owed, 0);
+    Seconds(3.2);
+    const double gold = PlayerData::Instance().GetGold2();
+    EXPECT_TRUE(Click(offline, "Window/btn"));
+    Step(2);
+    EXPECT_EQ(Ui()->FindUI("OfflinePanel"), nullptr);
+    EXPECT_GE(PlayerData::Instance().GetGold2() - gold, owed - 1);
+}
+
+TEST_F(PopupsFlowTest, TheSettingsSwitchesTurnTheSoundOffAndOn) {
+    BootSave("mid");
+    auto* hud = Shown<game::HUDPanel>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(Click(hud, "group/settingBtn"));
+    auto* settings = Shown<game::SettingPanel>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->sound->isOn());
+    game::AudioManager* audio = game::AudioManager::Instance();
+    EXPECT_TRUE(Click(settings, "Window/sound"));
+    EXPECT_FALSE(settings->sound->isOn());
+    EXPECT_EQ(audio->EffectVolume(), 0);
+    EXPECT_EQ(audio->UIVolume(), 0);
+    EXPECT_TRUE(Click(settings, "Window/sound"));
+    EXPECT_FLOAT_EQ(audio->EffectVolume(), 0.8f);
+    EXPECT_TRUE(Click(settings, "Window/miusc"));
+    EXPECT_EQ(audio->BackgroundVolme(), 0);
+    EXPECT_TRUE(Click(settings, "Window/miusc"));
+    EXPECT_FLOAT_EQ(audio->BackgroundVolme(), 0.8f);
+    EXPECT_TRUE(Click(settings, "Window/closeBtn"));
+    EXPECT_EQ(Shown<game::SettingPanel>(), nullptr);
+}
+
+}  // namespace
