@@ -10,7 +10,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "foundation/framework/base_ui.h"
+#include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
+#include "services/adverts/ad_button.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -25,6 +28,15 @@ std::vector<std::string> PlayerPaths::ShaftWidgets() {
 
 std::vector<std::string> PlayerPaths::SceneWidgets() {
     return {kMineView, kSwipeArea};
+}
+
+const std::vector<PlayerPaths::Popup>& PlayerPaths::Popups() {
+    static const std::vector<Popup> popups{
+        {"ResurrectionPanel", "Window/AdButton", "Window/reviveBtn"},
+        {"OfflinePanel", "Window/adBtn", "Window/btn"},
+        {"UpGoldPanel", "Window/adBtn", "Window/btn"},
+    };
+    return popups;
 }
 
 uint32_t DerivePlayerSeed(uint32_t runSeed) {
@@ -116,6 +128,8 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::Look() {
+    if (Popups()) return;
+    if (LevelUp()) return;
     if (Revive()) return;
     if (Swipe()) return;
     if (NextShaft()) return;
@@ -153,6 +167,50 @@ bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
     const engine::Vector2 from{centre.x, centre.y - distance / 2};
     Gesture(from, {centre.x, centre.y + distance / 2}, 6, 3);
     ++actions_["drag:mine-view"];
+    return true;
+}
+
+bool ScriptedPlayer::Popups() {
+    Vessmark::UIManager* ui = Vessmark::UIManager::Instance();
+    for (const PlayerPaths::Popup& popup : PlayerPaths::Popups()) {
+        Vessmark::BaseUI* panel = ui->FindUI(popup.panel);
+        if (!panel || !panel->gameObject()->activeInHierarchy()) {
+            popupChoice_.erase(popup.panel);
+            continue;
+        }
+        engine::GameObject* root = panel->gameObject();
+        engine::GameObject* video = Under(root, popup.video);
+        // A video under way: its result decides.
+        if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)
+            return true;
+        if (Usable(video)) {
+            auto choice = popupChoice_.find(popup.panel);
+            if (choice == popupChoice_.end()) {
+                std::bernoulli_distribution watch(options_.videoRate);
+                choice = popupChoice_.emplace(popup.panel, watch(random_)).first;
+            }
+            if (choice->second) {
+                Tap(video, std::string("video:") + popup.panel);
+                return true;
+            }
+        }
+        engine::GameObject* plain = Under(root, popup.plain);
+        if (Usable(plain)) {
+            Tap(plain, std::string("collect:") + popup.panel);
+            return true;
+        }
+        // Shown but nothing to press yet (the plain button waits): the popup covers the rest, so wait.
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::LevelUp() {
+    Vessmark::BaseUI* hud = Vessmark::UIManager::Instance()->FindUI("HUDPanel");
+    if (!hud || !hud->gameObject()->activeInHierarchy()) return false;
+    engine::GameObject* button = Under(hud->gameObject(), PlayerPaths::kLevelUp);
+    if (!Usable(button)) return false;
+    Tap(button, "level-up");
     return true;
 }
 

@@ -15,6 +15,11 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+// Before these, the reward popups and the display's level-up button:
+//   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
+//            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
+//            shown; the settings are left alone;
+//   level-up the display's `upgradeBtn` when shown.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths.
 //
@@ -51,6 +56,15 @@ struct PlayerPaths {
     // Every path under a shaft that a rule names, and the scene paths.
     static std::vector<std::string> ShaftWidgets();
     static std::vector<std::string> SceneWidgets();
+
+    // The reward popups: the panel, its video button and its plain button, below the panel's root.
+    struct Popup {
+        const char* panel;
+        const char* video;
+        const char* plain;
+    };
+    static const std::vector<Popup>& Popups();
+    static constexpr const char* kLevelUp = "upgradeBtn";  // below the display's root
 };
 
 struct PlayerOptions {
@@ -82,6 +96,8 @@ private:
     using Frame = std::vector<engine::InputEvent>;
 
     void Look();
+    bool Popups();
+    bool LevelUp();
     bool Revive();
     bool Swipe();
     bool NextShaft();
@@ -101,6 +117,8 @@ private:
     double lastSwipe_ = -1e9;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
+    // The video choice drawn for each popup shown (dropped when it is no longer shown).
+    std::map<std::string, bool> popupChoice_;
     std::map<std::string, int> actions_;
 };
 

@@ -71,9 +71,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.falls = checker->falls();
     totals.actions = player.actions();
     if (checker->fallen()) {
-        totals.notes.push_back(
-            fmt::format("the castle fell at {} and stays fallen: there is no revive panel yet",
-                        RunReport::Clock(checker->fellAt())));
+        totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
+                                           RunReport::Clock(checker->fellAt())));
     }
     const nlohmann::json summary = report.Summary(totals);
     // The quit hooks save and log too; their lines count.

@@ -76,7 +76,7 @@ def ad_button(panel, name, path, anchored, size, label):
 def window(size, children):
     # Above the mine view (the lower 40 % of the screen), whose world-space canvases sort above layer 4 and
     # would take the clicks meant for the window's buttons.
-    node = image("Window", [0, 640 - 256 - size[1] / 2], size, WINDOW, children)
+    node = image("Window", [0, -128 + 24 + size[1] / 2], size, WINDOW, children)
     node["components"][0]["fields"]["raycastTarget"] = True
     return node
 

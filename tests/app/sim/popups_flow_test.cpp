@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/sim/scripted_player.h"
 #include "data/save/player_data.h"
 #include "engine/ui/event_system.h"
 #include "foundation/framework/ui_manager.h"
@@ -121,6 +122,42 @@ TEST_F(PopupsFlowTest, TheSettingsSwitchesTurnTheSoundOffAndOn) {
     EXPECT_FLOAT_EQ(audio->BackgroundVolme(), 0.8f);
     EXPECT_TRUE(Click(settings, "Window/closeBtn"));
     EXPECT_EQ(Shown<game::SettingPanel>(), nullptr);
+}
+
+// The scripted player takes the popups as a person does: the video when it is clickable at its rate, else
+// the plain button; the display's level-up button whenever it shows.
+TEST_F(PopupsFlowTest, TheScriptedPlayerRevivesAndLevelsUpThroughThePopups) {
+    struct Case {
+        const char* save;
+        double videoRate;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"fallen", 0, "tap:collect:ResurrectionPanel"},
+        {"away", 1, "tap:video:OfflinePanel"},
+        {"early", 0, "tap:collect:UpGoldPanel"},
+        {"away", 0, "tap:collect:OfflinePanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.save << " at rate " << c.videoRate);
+        BootSave(c.save);
+        const int level = PlayerData::Instance().GetPlayerLevel();
+        game::sim::PlayerOptions options;
+        options.videoRate = c.videoRate;
+        game::sim::ScriptedPlayer player(options);
+        for (int i = 0; i < 30 * 40; ++i) {
+            player.BeforeFrame();
+            Step(1);
+        }
+        const auto& actions = player.actions();
+        EXPECT_GE(actions.count(c.action) ? actions.at(c.action) : 0, 1);
+        EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
+        if (std::string(c.save) == "early") {
+            EXPECT_GE(actions.count("tap:level-up") ? actions.at("tap:level-up") : 0, 1);
+            EXPECT_GT(PlayerData::Instance().GetPlayerLevel(), level);
+        }
+        EXPECT_EQ(Ui()->FindUI("OfflinePanel"), nullptr);
+    }
 }
 
 }  // namespace
