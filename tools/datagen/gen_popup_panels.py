@@ -102,7 +102,8 @@ def resurrection_panel():
     name = "ResurrectionPanel"
     return panel(name, [600, 560], [
         text("Title", [0, 220], [500, 50], "城堡陷落", 40, "#FF7070FF"),
-        text("Tip", [0, 110], [520, 100], "观看视频复活，矿道全部恢复，\n并获得城堡护盾", 28),
+        text("Tip", [0, 120], [540, 40], "观看视频复活：矿道全部恢复", 28),
+        text("Tip2", [0, 75], [540, 40], "并获得城堡护盾", 28),
         text("FreeTip", [0, 20], [520, 40], "免费复活：金币减半，城堡等级降为 1", 22, "#C8C8D2FF"),
         ad_button(name, "AdButton", "Window/AdButton", [0, -80], [320, 90], "视频复活"),
         button("reviveBtn", [0, -210], [260, 70], GREY, "免费复活", 28, call(name, "OnReviveBtn")),
@@ -115,10 +116,10 @@ def up_gold_panel():
         text("Title", [0, 240], [500, 50], "等级提升", 42, GOLD),
         image("GoldIcon", [0, 130], [96, 96], "#FFC83CFF"),
         text("gold1Text", [0, 50], [400, 56], "0", 44, GOLD),
-        text("gold2Text", [0, -5], [500, 36], "0", 24, "#C8C8D2FF"),
-        ad_button(name, "adBtn", "Window/adBtn", [0, -110], [340, 96], "三倍领取"),
-        text("AdTip", [0, -180], [500, 30], "观看视频可获得三倍金币", 22, "#FFE680FF"),
-        button("btn", [0, -245], [240, 64], GREEN, "领取", 28, call(name, "OnGetGold"), active=False),
+        text("gold2Text", [0, 2], [500, 36], "0", 24, "#C8C8D2FF"),
+        text("AdTip", [0, -42], [500, 30], "观看视频可获得三倍金币", 22, "#FFE680FF"),
+        ad_button(name, "adBtn", "Window/adBtn", [0, -115], [340, 96], "三倍领取"),
+        button("btn", [0, -252], [240, 64], GREEN, "领取", 28, call(name, "OnGetGold"), active=False),
     ], {"wait_time": 3, "btn": ref("btn"), "adBtn": ref("adBtn", "ADButton"),
         "gold1Text": ref("gold1Text", "UI.Text"), "gold2Text": ref("gold2Text", "UI.Text"),
         "_levelup_time": 10})
@@ -132,9 +133,9 @@ def offline_panel():
         text("info", [0, 110], [500, 44], "0 分钟", 32),
         image("GoldIcon", [-150, 20], [72, 72], "#FFC83CFF"),
         text("goldInfo", [30, 20], [300, 56], "0", 44, GOLD),
-        ad_button(name, "adBtn", "Window/adBtn", [0, -100], [340, 96], "三倍领取"),
-        text("AdTip", [0, -170], [500, 30], "观看视频可获得三倍金币", 22, "#FFE680FF"),
-        button("btn", [0, -240], [240, 64], GREEN, "领取", 28, call(name, "OnGetBtn"), active=False),
+        text("AdTip", [0, -38], [500, 30], "观看视频可获得三倍金币", 22, "#FFE680FF"),
+        ad_button(name, "adBtn", "Window/adBtn", [0, -110], [340, 96], "三倍领取"),
+        button("btn", [0, -252], [240, 64], GREEN, "领取", 28, call(name, "OnGetBtn"), active=False),
     ], {"info": ref("info", "UI.Text"), "goldInfo": ref("goldInfo", "UI.Text"),
         "adBtn": ref("adBtn", "ADButton"), "wait_time": 3, "btn": ref("btn")})
 
@@ -147,7 +148,7 @@ def reward_panel():
         text("numText", [0, 30], [300, 50], "×0", 40),
         text("tip", [0, -25], [520, 40], "", 24, "#C8C8D2FF"),
         ad_button(name, "adBtn", "Window/adBtn", [0, -120], [340, 96], "双倍领取"),
-        button("btn", [0, -240], [240, 64], GREEN, "领取", 28, call(name, "OnGet"), active=False),
+        button("btn", [0, -255], [240, 64], GREEN, "领取", 28, call(name, "OnGet"), active=False),
     ], {"wait_time": 3, "btn": ref("btn"), "icon": ref("icon", "UI.Image"),
         "numText": ref("numText", "UI.Text"), "tip": ref("tip", "UI.Text"), "adBtn": ref("adBtn", "ADButton")})
 
