@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "bench/profile_window.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_other_config.h"
 #include "engine/anim/skeleton_animation.h"
@@ -470,8 +471,11 @@ void BM_BattleFrameCreatures(benchmark::State& state) {
         bench::traceAllocations = false;
     }
     const long before = bench::allocations.load();
-    for (auto _ : state)
-        runtime.Step(kFrame);
+    {
+        bench::ProfileWindow profile;
+        for (auto _ : state)
+            runtime.Step(kFrame);
+    }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / frames;
     int casts = 0;

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/profile_window.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/camera.h"
@@ -213,8 +214,11 @@ void BM_MineFrame(benchmark::State& state) {
     mine.Run();
     mine.WarmUp(game::ActionConfig::ActionNames().size());
     const int64_t before = g_allocations.load();
-    for (auto _ : state)
-        mine.runtime->Step(kDt);
+    {
+        bench::ProfileWindow profile;
+        for (auto _ : state)
+            mine.runtime->Step(kDt);
+    }
     Report(state, g_allocations.load() - before, mine);
 }
 BENCHMARK(BM_MineFrame)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 
 #include "bench/bench_runtime.h"
 #include "bench/counting_new.h"
+#include "bench/profile_window.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/camera.h"
 #include "engine/core/game_object.h"
@@ -134,8 +135,11 @@ struct Swipe {
         const long before = bench::allocations.load();
         tests = 0;
         sounds = 0;
-        for (auto _ : state)
-            Cross(sampleOnly);
+        {
+            bench::ProfileWindow profile;
+            for (auto _ : state)
+                Cross(sampleOnly);
+        }
         const auto frames = static_cast<double>(state.iterations());
         state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - before) / frames;
         state.counters["hits_per_frame"] = static_cast<double>(field.Hits() - hitsBefore) / frames;

@@ -6,6 +6,7 @@
 // BM_SimLateGame    the sim's loop (the scripted player, then a frame) from the late-game save on our tables;
 //                   frames per wall second.
 // BM_SimFreshHour   the same loop from a fresh save over its first game hour; frames per wall second.
+// Heap allocations are counted by a replaced global operator new (allocs_per_frame of BM_LateGameFrame).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +16,8 @@
 
 #include "app/sim/game_boot.h"
 #include "app/sim/scripted_player.h"
+#include "bench/counting_new.h"
+#include "bench/profile_window.h"
 #include "bench/world_bench_tables.h"
 #include "data/save/player_data.h"
 #include "engine/core/runtime.h"
@@ -91,8 +94,14 @@ void BM_LateGameFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 30 * 10; ++i)
         runtime.Step(kDt);
-    for (auto _ : state)
-        runtime.Step(kDt);
+    const long before = bench::allocations.load();
+    {
+        bench::ProfileWindow profile;
+        for (auto _ : state)
+            runtime.Step(kDt);
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
     state.counters["monsters"] =
         game::CreatureManager::HasInstance() ? game::CreatureManager::Instance()->MonsterCount() : 0;
     state.counters["miners"] = Miners();

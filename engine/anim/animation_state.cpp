@@ -56,10 +56,14 @@ TrackEntryPtr AnimationState::NewEntry(int trackIndex, const SkeletonAnimationDa
     entry->trackIndex_ = trackIndex;
     entry->loop = loop;
     entry->mixDuration = data_ ? data_->defaultMix : 0.0f;
-    for (const auto& e : animation.events)
-        entry->events_.push_back(&e);
-    std::stable_sort(entry->events_.begin(), entry->events_.end(),
-                     [](const SkeletonEvent* a, const SkeletonEvent* b) { return a->time < b->time; });
+    // Rigs key their events in time order as a rule; only an entry of one that does not keeps its own order.
+    const auto byTime = [](const SkeletonEvent& a, const SkeletonEvent& b) { return a.time < b.time; };
+    if (!std::is_sorted(animation.events.begin(), animation.events.end(), byTime)) {
+        for (const auto& e : animation.events)
+            entry->events_.push_back(&e);
+        std::stable_sort(entry->events_.begin(), entry->events_.end(),
+                         [](const SkeletonEvent* a, const SkeletonEvent* b) { return a->time < b->time; });
+    }
     return entry;
 }
 
@@ -228,8 +232,15 @@ void AnimationState::Advance(TrackEntry& entry, const TrackEntryPtr& self, float
     entry.advanced_ = true;
 
     auto events = [&](float a, float b, bool incl) {
-        for (const SkeletonEvent* e : entry.events_) {
+        auto visit = [&](const SkeletonEvent* e) {
             if ((e->time > a || (incl && e->time >= a)) && e->time <= b) Post({Notice::Kind::Event, self, e});
+        };
+        if (entry.events_.empty()) {
+            for (const SkeletonEvent& e : entry.animation_->events)
+                visit(&e);
+        } else {
+            for (const SkeletonEvent* e : entry.events_)
+                visit(e);
         }
     };
     auto complete = [&] {

@@ -89,7 +89,7 @@ private:
     friend class AnimationState;
 
     const SkeletonAnimationData* animation_ = nullptr;
-    std::vector<const SkeletonEvent*> events_;  // by time
+    std::vector<const SkeletonEvent*> events_;  // by time; empty when the animation's own are in time order
     float duration_ = 0;
     int trackIndex_ = 0;
     float delay_ = 0;

@@ -3,11 +3,12 @@
 // not even later in the same call, and callbacks added during a call wait for the next one.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -20,11 +21,17 @@ public:
     int Add(Fn fn) {
         if (!fn) return 0;
         int token = next_++;
-        items_.push_back({token, std::move(fn), false});
+        // During a call the list being called stays as it is; the new one joins when the call ends.
+        (depth_ > 0 ? added_ : items_).push_back({token, std::move(fn), false});
         return token;
     }
     // False when the token is not (or no longer) in the list.
     bool Remove(int token) {
+        for (auto it = added_.begin(); it != added_.end(); ++it) {
+            if (it->token != token) continue;
+            added_.erase(it);  // never called yet
+            return true;
+        }
         for (auto it = items_.begin(); it != items_.end(); ++it) {
             if (it->token != token || it->removed) continue;
             if (depth_ > 0) {
@@ -38,6 +45,7 @@ public:
         return false;
     }
     void Clear() {
+        added_.clear();
         if (depth_ == 0) {
             items_.clear();
             return;
@@ -50,12 +58,11 @@ public:
         }
     }
     bool Contains(int token) const {
-        for (const auto& item : items_) {
-            if (item.token == token && !item.removed) return true;
-        }
-        return false;
+        const auto live = [token](const Item& item) { return item.token == token && !item.removed; };
+        return std::any_of(items_.begin(), items_.end(), live) ||
+               std::any_of(added_.begin(), added_.end(), live);
     }
-    size_t Count() const { return items_.size() - pendingErase_; }
+    size_t Count() const { return items_.size() - pendingErase_ + added_.size(); }
     bool Empty() const { return Count() == 0; }
 
     // Calls every callback present when the call began, in the order added. An error escaping a callback
@@ -67,7 +74,7 @@ public:
             HandlerList* self;
             ~Leave() { self->EndCall(); }
         } leave{this};
-        // A deque keeps its elements in place when callbacks add more during the call.
+        // Callbacks added meanwhile wait in `added_`, so the called ones stay in place.
         const size_t n = items_.size();
         for (size_t i = 0; i < n; ++i) {
             if (items_[i].removed) continue;
@@ -90,12 +97,19 @@ private:
         bool removed;
     };
     void EndCall() {
-        if (--depth_ > 0 || pendingErase_ == 0) return;
-        std::erase_if(items_, [](const Item& item) { return item.removed; });
-        pendingErase_ = 0;
+        if (--depth_ > 0) return;
+        if (pendingErase_ > 0) {
+            std::erase_if(items_, [](const Item& item) { return item.removed; });
+            pendingErase_ = 0;
+        }
+        for (Item& item : added_)
+            items_.push_back(std::move(item));
+        added_.clear();
     }
 
-    std::deque<Item> items_;
+    // Vectors, empty until used: a new list allocates nothing.
+    std::vector<Item> items_;
+    std::vector<Item> added_;
     int next_ = 1;
     int depth_ = 0;
     size_t pendingErase_ = 0;

@@ -108,22 +108,57 @@ float Camera::UnitsPerPixel() const {
     return h > 0 ? 2 * orthographicSize / h : 0.0f;
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const {
+const Matrix4x4& Camera::KeptView() const {
     if (viewSet_) return view_;
-    return Matrix4x4::Scale({1, 1, -1}) * transform()->worldToLocalMatrix();
+    // The stamp as it stands equals one read through worldStamp() exactly while nothing changed since.
+    if (!keptValid_ || gameObject()->transformStamp() != keptStamp_) {
+        keptStamp_ = transform()->worldStamp();
+        keptView_ = Matrix4x4::Scale({1, 1, -1}) * transform()->worldToLocalMatrix();
+        keptValid_ = true;
+        keptInverseValid_ = false;
+    }
+    return keptView_;
+}
+
+const Matrix4x4& Camera::KeptInverse() const {
+    if (viewSet_) {
+        if (!keptInverseValid_) {
+            keptInverse_ = view_.inverse();
+            keptInverseValid_ = true;
+        }
+        return keptInverse_;
+    }
+    const Matrix4x4& view = KeptView();
+    if (!keptInverseValid_) {
+        keptInverse_ = view.inverse();
+        keptInverseValid_ = true;
+    }
+    return keptInverse_;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    return KeptView();
+}
+
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+    return KeptInverse();
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4& m) {
     view_ = m;
     viewSet_ = true;
+    keptValid_ = false;
+    keptInverseValid_ = false;
 }
 
 void Camera::ResetWorldToCameraMatrix() {
     viewSet_ = false;
+    keptValid_ = false;
+    keptInverseValid_ = false;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector3 v = worldToCameraMatrix().MultiplyPoint3x4(world);
+    Vector3 v = KeptView().MultiplyPoint3x4(world);
     float h = 2 * orthographicSize, w = h * aspect();
     if (h <= 0 || w <= 0) return {0.5f, 0.5f, -v.z};
     return {v.x / w + 0.5f, v.y / h + 0.5f, -v.z};
@@ -132,7 +167,7 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     float h = 2 * orthographicSize, w = h * aspect();
     Vector3 v{(viewport.x - 0.5f) * w, (viewport.y - 0.5f) * h, -viewport.z};
-    return cameraToWorldMatrix().MultiplyPoint3x4(v);
+    return KeptInverse().MultiplyPoint3x4(v);
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
@@ -155,7 +190,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 Rect Camera::ViewRect() const {
-    Matrix4x4 toWorld = cameraToWorldMatrix();
+    const Matrix4x4& toWorld = KeptInverse();
     float h = 2 * orthographicSize, w = h * aspect();
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < 4; ++i) {

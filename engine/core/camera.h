@@ -8,7 +8,9 @@
 // `rect` is the normalized viewport (default the whole), from which pixelRect, pixelWidth / pixelHeight and
 // aspect follow, over the screen or over targetTexture when one is set. Viewport points are 0..1 over the
 // camera's rectangle; screen points are pixels from the bottom-left of the screen; z is the distance in
-// front of the camera. Every conversion goes through the view matrix and the viewport.
+// front of the camera. Every conversion goes through the view matrix and the viewport. The view matrix and
+// its inverse are kept until the camera's node (or an ancestor) changes or a view matrix is set or reset;
+// a kept one is exactly what a fresh computation gives.
 //
 // The camera step, after the frame's after-update hooks (runtime.h): for each camera of allCameras() (the
 // enabled cameras of active objects, by depth), onPreCull is raised with it, then its view rectangle (the
@@ -16,6 +18,7 @@
 // last step's records.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,7 +59,7 @@ public:
     float UnitsPerPixel() const;
 
     Matrix4x4 worldToCameraMatrix() const;
-    Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
+    Matrix4x4 cameraToWorldMatrix() const;
     void SetWorldToCameraMatrix(const Matrix4x4& m);
     void ResetWorldToCameraMatrix();
     bool hasWorldToCameraMatrix() const { return viewSet_; }
@@ -93,8 +96,17 @@ protected:
 private:
     // The size the rectangle is taken of: the target texture's, else the screen's.
     Vector2 TargetSize() const;
+    // The kept view matrix and inverse, current while `keptStamp_` is the node's transform stamp (or the
+    // view was set and not changed since).
+    const Matrix4x4& KeptView() const;
+    const Matrix4x4& KeptInverse() const;
     Matrix4x4 view_;
     bool viewSet_ = false;
+    mutable Matrix4x4 keptView_;
+    mutable Matrix4x4 keptInverse_;
+    mutable uint64_t keptStamp_ = 0;
+    mutable bool keptValid_ = false;
+    mutable bool keptInverseValid_ = false;
 };
 
 }  // namespace engine

@@ -10,14 +10,19 @@
 //   disabled, or destroyed).
 // - Start runs once, before the component's first Update, in the frame's per-frame step; components
 //   start in the order they were first enabled.
-// - Update and LateUpdate run every frame while active and enabled, in component creation order.
+// - Update and LateUpdate run every frame while active and enabled, in component creation order. A class
+//   that does not override one of them is not called for it: the runtime keeps, in creation order, the
+//   components whose class overrides each (known where the class is: AddComponent<T>, the type registry's
+//   factory; a component added untyped is called for both).
 // - Destroy is carried out at the end of the frame: OnDisable (if enabled), then OnDestroy (if awake).
 // - Switching the object off stops its coroutines; disabling the component does not.
 // - An error escaping a hook is reported on the log stream at level Exception; the frame goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/object.h"
 #include "engine/coroutine/coroutine.h"
@@ -26,6 +31,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+struct FrameHooks;
 
 class Component : public Object {
 public:
@@ -80,9 +86,42 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     size_t slot_ = 0;  // place in the runtime's creation-order list
+    // The per-frame hooks the class overrides (FrameHooks), and the places in the runtime's lists of them.
+    uint8_t frameHooks_ = 3;  // both, until the class is known
+    size_t updateSlot_ = 0;
+    size_t lateUpdateSlot_ = 0;
 
     friend class Runtime;
     friend class GameObject;
+    friend struct FrameHooks;
+};
+
+// Which per-frame hooks a component class overrides. A befriended place may name the base's protected
+// hook through T: the name is the base's own exactly when T (and every class between) leaves it alone; an
+// override of any access, or a hiding overload, counts as overridden.
+struct FrameHooks {
+    static constexpr uint8_t kUpdate = 1;
+    static constexpr uint8_t kLateUpdate = 2;
+
+    template <class T>
+    static constexpr uint8_t Of() {
+        static_assert(std::is_base_of_v<Component, T>);
+        uint8_t hooks = kUpdate | kLateUpdate;
+        if constexpr (requires { &T::Update; }) {
+            if constexpr (std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks &= ~kUpdate;
+        }
+        if constexpr (requires { &T::LateUpdate; }) {
+            if constexpr (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+                hooks &= ~kLateUpdate;
+        }
+        return hooks;
+    }
+    // Before the component is attached.
+    template <class T>
+    static void Mark(T* component) {
+        Component* base = component;
+        base->frameHooks_ = Of<T>();
+    }
 };
 
 }  // namespace engine
@@ -93,6 +132,11 @@ namespace engine {
 
 inline Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+template <class T>
+void detail::MarkFrameHooks(T* component) {
+    FrameHooks::Mark(component);
 }
 
 template <class T>

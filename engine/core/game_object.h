@@ -24,6 +24,9 @@ class Scene;
 namespace detail {
 // A number never handed out before in this process: marks a change that caches compare against.
 uint64_t NextChangeStamp();
+// Records which per-frame hooks the component's class overrides (component.h).
+template <class T>
+void MarkFrameHooks(T* component);
 // Equal to the last bit (so -0 differs from 0 and a NaN equals itself): what a kept value compares by.
 // For values made of floats only (no padding).
 template <class T>
@@ -209,6 +212,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        detail::MarkFrameHooks(raw);
         Attach(std::move(c));
         return raw;
     }

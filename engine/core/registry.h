@@ -347,7 +347,11 @@ public:
         TypeInfo& info = Add(typeid(T), std::move(fullName), TypeKind::Component);
         SetFromObject<T>(info);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            info.newComponent = [] { return std::unique_ptr<engine::Component>(new T()); };
+            info.newComponent = [] {
+                auto made = std::make_unique<T>();
+                FrameHooks::Mark(made.get());
+                return std::unique_ptr<engine::Component>(std::move(made));
+            };
         }
         return TypeBuilder<T>(*this, info);
     }

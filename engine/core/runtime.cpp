@@ -226,9 +226,10 @@ void Runtime::Shutdown() {
     pendingStart_.clear();
     scenes_.clear();
     activeScene_ = nullptr;
-    components_.clear();
+    components_.Clear();
+    updates_.Clear();
+    lateUpdates_.Clear();
     liveComponents_ = 0;
-    holes_ = 0;
     TellServices([](RuntimeService& s) { s.ShutdownEnded(); });
 }
 
@@ -306,9 +307,10 @@ void Runtime::FlushStarts() {
 
 void Runtime::RunUpdates(bool late) {
     ++iterating_;
-    const size_t n = components_.size();
+    const std::vector<Component*>& list = late ? lateUpdates_.items : updates_.items;
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->live_) continue;
         if (late) {
             Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
@@ -321,9 +323,9 @@ void Runtime::RunUpdates(bool late) {
 
 void Runtime::ForEachActiveComponent(const std::function<void(Component*)>& fn) {
     ++iterating_;
-    const size_t n = components_.size();
+    const size_t n = components_.items.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.items[i];
         if (c && c->live_) fn(c);
     }
     --iterating_;
@@ -341,30 +343,55 @@ void Runtime::ReportHookError(const Component* c, const char* hook, std::excepti
 
 // ---- object model ----------------------------------------------------------------------------------
 
+void Runtime::SlotList::Add(Component* c, size_t Component::*slot) {
+    c->*slot = items.size();
+    items.push_back(c);
+}
+
+bool Runtime::SlotList::Remove(Component* c, size_t Component::*slot) {
+    const size_t at = c->*slot;
+    if (at >= items.size() || items[at] != c) return false;
+    items[at] = nullptr;
+    ++holes;
+    return true;
+}
+
+void Runtime::SlotList::Compact(size_t Component::*slot) {
+    if (holes < 64 || holes * 4 < items.size()) return;
+    size_t w = 0;
+    for (Component* c : items) {
+        if (!c) continue;
+        c->*slot = w;
+        items[w++] = c;
+    }
+    items.resize(w);
+    holes = 0;
+}
+
+void Runtime::SlotList::Clear() {
+    items.clear();
+    holes = 0;
+}
+
 void Runtime::RegisterComponent(Component* c) {
-    c->slot_ = components_.size();
-    components_.push_back(c);
+    components_.Add(c, &Component::slot_);
+    if (c->frameHooks_ & FrameHooks::kUpdate) updates_.Add(c, &Component::updateSlot_);
+    if (c->frameHooks_ & FrameHooks::kLateUpdate) lateUpdates_.Add(c, &Component::lateUpdateSlot_);
     ++liveComponents_;
 }
 
 void Runtime::UnregisterComponent(Component* c) {
-    if (c->slot_ < components_.size() && components_[c->slot_] == c) {
-        components_[c->slot_] = nullptr;
-        ++holes_;
-        --liveComponents_;
-    }
+    if (!components_.Remove(c, &Component::slot_)) return;
+    if (c->frameHooks_ & FrameHooks::kUpdate) updates_.Remove(c, &Component::updateSlot_);
+    if (c->frameHooks_ & FrameHooks::kLateUpdate) lateUpdates_.Remove(c, &Component::lateUpdateSlot_);
+    --liveComponents_;
 }
 
 void Runtime::Compact() {
-    if (iterating_ > 0 || holes_ < 64 || holes_ * 4 < components_.size()) return;
-    size_t w = 0;
-    for (Component* c : components_) {
-        if (!c) continue;
-        c->slot_ = w;
-        components_[w++] = c;
-    }
-    components_.resize(w);
-    holes_ = 0;
+    if (iterating_ > 0) return;
+    components_.Compact(&Component::slot_);
+    updates_.Compact(&Component::updateSlot_);
+    lateUpdates_.Compact(&Component::lateUpdateSlot_);
 }
 
 void Runtime::Wake(Component* c) {

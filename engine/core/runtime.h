@@ -6,7 +6,8 @@
 //   3. timers                (Invoke / InvokeRepeating, delayed destroys, Phase::Timers hooks)
 //   4. physics               (2D trigger enter and exit, Phase::Physics hooks)
 //   5. per-frame hooks       (pending Start, then Update in component creation order, Phase::Update hooks:
-//                             the behaviour trees tick here)
+//                             the behaviour trees tick here; only components whose class overrides the
+//                             hook are called, component.h)
 //   6. coroutines
 //   7. animation and tweens  (Phase::Animation hooks)
 //   8. after-update hooks    (LateUpdate in creation order, Phase::LateUpdate hooks)
@@ -179,7 +180,7 @@ public:
     // (a disabled component on an active object is found).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_) {
+        for (Component* c : components_.items) {
             if (!c || c->IsPendingDestroy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) {
                 if (includeInactive || c->gameObject()->activeInHierarchy()) return t;
@@ -190,7 +191,7 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_) {
+        for (Component* c : components_.items) {
             if (!c || c->IsPendingDestroy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) {
                 if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
@@ -273,6 +274,16 @@ private:
     void ProcessDestroyQueue();
     void ProcessSceneLoads();
     void Compact();
+    // A list of components in creation order, null where removed; each component knows its place in it.
+    struct SlotList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        void Add(Component* c, size_t Component::*slot);
+        // True when the component was in the list.
+        bool Remove(Component* c, size_t Component::*slot);
+        void Compact(size_t Component::*slot);
+        void Clear();
+    };
     void ReportHookError(const Component* c, const char* hook, std::exception_ptr error);
     void ForEachActiveComponent(const std::function<void(Component*)>& fn);
     // Tells every service, in the order they were made (a service made meanwhile is told too).
@@ -291,9 +302,10 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* buildingScene_ = nullptr;
-    std::vector<Component*> components_;  // creation order; null where removed
+    SlotList components_;   // every component
+    SlotList updates_;      // those whose class overrides Update
+    SlotList lateUpdates_;  // and LateUpdate
     size_t liveComponents_ = 0;
-    size_t holes_ = 0;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Object>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

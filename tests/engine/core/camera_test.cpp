@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,78 @@ TEST_F(CameraTest, TheViewFollowsTheNodeUntilSetAndAgainAfterAReset) {
     // A turned camera: its right is the screen's right.
     cam->transform()->SetEulerAngles({0, 0, 90});
     ExpectNear(cam->WorldToViewportPoint({100, 1, 0}), {0.5f + 1.0f / (10 * cam->aspect()), 0.5f, 10});
+}
+
+// The view and its inverse are kept between changes: after each change every conversion gives what a fresh
+// computation from the node gives, to the last bit.
+TEST_F(CameraTest, TheKeptViewFollowsEveryChangeOfTheNodeItsAncestorsAndASetMatrix) {
+    auto* rig = GameObject::Create("rig");
+    Camera* cam = NewCamera("cam", {1, 2, -10});
+    cam->transform()->SetParent(rig->transform());
+    auto* child = GameObject::Create("child", cam->transform());
+    const Vector3 screen{100, 200, 10};
+    auto expectFresh = [&] {
+        const Matrix4x4 view = cam->hasWorldToCameraMatrix()
+                                   ? cam->worldToCameraMatrix()
+                                   : Matrix4x4::Scale({1, 1, -1}) * cam->transform()->worldToLocalMatrix();
+        EXPECT_EQ(cam->worldToCameraMatrix(), view);
+        EXPECT_EQ(cam->cameraToWorldMatrix(), view.inverse());
+        const Vector3 world = cam->ScreenToWorldPoint(screen);
+        const Vector3 viewport = cam->ScreenToViewportPoint(screen);
+        const float h = 2 * cam->orthographicSize, w = h * cam->aspect();
+        const Vector3 fresh =
+            view.inverse().MultiplyPoint3x4({(viewport.x - 0.5f) * w, (viewport.y - 0.5f) * h, -viewport.z});
+        EXPECT_EQ(world.x, fresh.x);
+        EXPECT_EQ(world.y, fresh.y);
+        EXPECT_EQ(world.z, fresh.z);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"the camera moved",
+         [&] {
+             cam->transform()->SetPosition({3, -1, -10});
+         }},
+        {"the camera turned",
+         [&] {
+             cam->transform()->SetEulerAngles({0, 0, 30});
+         }},
+        {"the parent moved",
+         [&] {
+             rig->transform()->SetPosition({-4, 5, 0});
+         }},
+        {"the parent scaled",
+         [&] {
+             rig->transform()->SetLocalScale({2, 2, 1});
+         }},
+        {"a child moved (no change)",
+         [&] {
+             child->transform()->SetPosition({7, 7, 7});
+         }},
+        {"a matrix set",
+         [&] {
+             cam->SetWorldToCameraMatrix(Matrix4x4::Translate({0, 1, 0}));
+         }},
+        {"another matrix set",
+         [&] {
+             cam->SetWorldToCameraMatrix(Matrix4x4::Translate({2, 0, 0}));
+         }},
+        {"moved while set",
+         [&] {
+             cam->transform()->SetPosition({9, 9, -10});
+         }},
+        {"reset", [&] { cam->ResetWorldToCameraMatrix(); }},
+        {"reparented", [&] { cam->transform()->SetParent(nullptr, false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        expectFresh();  // keeps the view of the state before
+        c.apply();
+        expectFresh();
+    }
 }
 
 TEST_F(CameraTest, AllCamerasAreTheEnabledActiveOnesByDepth) {

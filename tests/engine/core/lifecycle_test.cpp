@@ -303,4 +303,87 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
                                                "late.LateUpdate"}));
 }
 
+// Classes overriding some of the per-frame hooks: the runtime calls only overridden hooks, so each way of
+// overriding must be seen as one.
+class UpdateOnly : public Component {
+public:
+    std::string label;
+    void Update() override { g_calls->push_back(label + ".Update"); }
+};
+class LateOnlyPrivate : public Component {
+public:
+    std::string label;
+
+private:
+    void LateUpdate() override { g_calls->push_back(label + ".LateUpdate"); }
+};
+class InheritsUpdate : public UpdateOnly {};
+class NoFrameHooks : public Component {};
+class HidesUpdate : public Component {
+public:
+    void Update(int /*unused*/) {}
+};
+class NamesTheBase : public Component {
+public:
+    using Component::Update;
+};
+ENGINE_REGISTRATION(LifecycleFrameHooks) {
+    engine::TypeRegistry::Get()
+        .Component<LateOnlyPrivate>("Tests.LateOnlyPrivate")
+        .Field("label", &LateOnlyPrivate::label);
+    engine::TypeRegistry::Get()
+        .Component<InheritsUpdate>("Tests.InheritsUpdate")
+        .Field("label", &InheritsUpdate::label);
+}
+
+TEST(FrameHooksTest, AClassCountsAsOverridingEveryHookItOrABaseOverridesOrHides) {
+    using engine::FrameHooks;
+    constexpr uint8_t kBoth = FrameHooks::kUpdate | FrameHooks::kLateUpdate;
+    static_assert(FrameHooks::Of<Component>() == 0);
+    static_assert(FrameHooks::Of<NoFrameHooks>() == 0);
+    static_assert(FrameHooks::Of<NamesTheBase>() == 0);
+    static_assert(FrameHooks::Of<UpdateOnly>() == FrameHooks::kUpdate);
+    static_assert(FrameHooks::Of<InheritsUpdate>() == FrameHooks::kUpdate);
+    static_assert(FrameHooks::Of<LateOnlyPrivate>() == FrameHooks::kLateUpdate);
+    // A hiding overload may be meant as the hook: it is called, to be safe.
+    static_assert(FrameHooks::Of<HidesUpdate>() == FrameHooks::kUpdate);
+    static_assert(FrameHooks::Of<Probe>() == kBoth);
+}
+
+// Components of classes with and without hooks, made by AddComponent and from a template, some destroyed
+// (enough for the lists to close their gaps): the hooks still run in creation order.
+TEST_F(LifecycleTest, PerFrameHooksRunInCreationOrderWhateverHooksTheOthersHave) {
+    auto* go = GameObject::Create("mixed");
+    auto add = [&](auto* c, const char* label) {
+        c->label = label;
+        return c;
+    };
+    add(go->AddComponent<Probe>(), "a");
+    std::vector<Component*> doomed;
+    for (int i = 0; i < 100; ++i)
+        doomed.push_back(go->AddComponent<NoFrameHooks>());
+    add(go->AddComponent<UpdateOnly>(), "u");
+    for (int i = 0; i < 100; ++i)
+        doomed.push_back(go->AddComponent<UpdateOnly>());
+    engine::TemplateNode node;
+    node.name = "made";
+    node.components.push_back({"Tests.LateOnlyPrivate", true, {{"label", "l"}}});
+    node.components.push_back({"Tests.InheritsUpdate", true, {{"label", "i"}}});
+    engine::Instantiate(node, "test");
+    add(go->AddComponent<Probe>(), "b");
+    for (Component* c : doomed)
+        engine::Object::Destroy(c);
+    Step();  // the doomed ones still run in this frame
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "u.Update", "i.Update", "b.Update", "a.LateUpdate",
+                                               "l.LateUpdate", "b.LateUpdate"}));
+    // A component added after the lists closed their gaps joins at the end.
+    add(GameObject::Create("late")->AddComponent<UpdateOnly>(), "n");
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "u.Update", "i.Update", "b.Update", "n.Update",
+                                               "a.LateUpdate", "l.LateUpdate", "b.LateUpdate"}));
+}
+
 }  // namespace
