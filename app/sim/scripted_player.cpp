@@ -70,814 +70,820 @@ std::vector<std::pair<std::string, std::string>> PlayerPaths::PanelWidgets() {
             {"RebornTipsPanel", "Window/btn"},
             {"RebornTipsPanel", "Window/closeBtn"},
             {"CashOutPanel", "Window/closeBtn"}};
-    const std::vector<PlayerPaths::Popup>& PlayerPaths::Popups() {
-        static const std::vector<Popup> popups{
-            {"ResurrectionPanel", "Window/AdButton", "Window/reviveBtn"},
-            {"OfflinePanel", "Window/adBtn", "Window/btn"},
-            {"UpGoldPanel", "Window/adBtn", "Window/btn"},
-        };
-        return popups;
+}
+
+const std::vector<PlayerPaths::Popup>& PlayerPaths::Popups() {
+    static const std::vector<Popup> popups{
+        {"ResurrectionPanel", "Window/AdButton", "Window/reviveBtn"},
+        {"OfflinePanel", "Window/adBtn", "Window/btn"},
+        {"UpGoldPanel", "Window/adBtn", "Window/btn"},
+    };
+    return popups;
+}
+
+uint32_t DerivePlayerSeed(uint32_t runSeed) {
+    // One step of SplitMix64: nearby run seeds give unrelated player seeds.
+    uint64_t z = static_cast<uint64_t>(runSeed) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<uint32_t>(z ^ (z >> 31));
+}
+
+namespace {
+
+double Now() {
+    return engine::Runtime::Current().time();
+}
+
+engine::GameObject* Under(engine::GameObject* root, const char* path) {
+    if (!root) return nullptr;
+    engine::Transform* t = root->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+// A button a person sees: on screen in the hierarchy, its component on.
+engine::Button* Shown(engine::GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    auto* button = go->GetComponent<engine::Button>();
+    return button && button->isActiveAndEnabled() ? button : nullptr;
+}
+
+bool Usable(engine::GameObject* go) {
+    engine::Button* button = Shown(go);
+    return button && button->IsInteractable();
+}
+
+// The rectangle of the screen that the camera drawing the widget shows (the whole screen without one).
+engine::Rect ViewOf(engine::GameObject* go) {
+    const auto* canvas = go->GetComponentInParent<engine::Canvas>();
+    const engine::Camera* camera = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
+    if (camera) return camera->pixelRect();
+    const engine::Runtime& rt = engine::Runtime::Current();
+    return {0, 0, static_cast<float>(rt.screenWidth()), static_cast<float>(rt.screenHeight())};
+}
+
+// Inside the view, a few pixels in from its edges (a finger does not tap the very border).
+bool InView(engine::GameObject* go) {
+    if (!go) return false;
+    constexpr float kMargin = 8;
+    const engine::Rect view = ViewOf(go);
+    const engine::Rect inner{view.x + kMargin, view.y + kMargin, view.width - 2 * kMargin,
+                             view.height - 2 * kMargin};
+    return inner.Contains(engine::EventSystem::ScreenPointOf(go));
+}
+
+// The shown panel of that class, or null.
+template <class T>
+engine::GameObject* ShownPanel() {
+    T* panel = engine::FindObjectOfType<T>();
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
+engine::InputEvent Pointer(engine::InputEvent::Kind kind, engine::Vector2 at) {
+    engine::InputEvent e;
+    e.kind = kind;
+    e.position = at;
+    return e;
+}
+
+}  // namespace
+
+ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options), random_(options.seed) {}
+
+std::vector<engine::GameObject*> ScriptedPlayer::Shafts() const {
+    std::vector<engine::GameObject*> shafts;
+    for (int id = 1;; ++id) {
+        engine::GameObject* shaft = engine::GameObject::Find(PlayerPaths::kShaftPrefix + std::to_string(id));
+        if (!shaft) break;
+        shafts.push_back(shaft);
     }
+    return shafts;
+}
 
-    uint32_t DerivePlayerSeed(uint32_t runSeed) {
-        // One step of SplitMix64: nearby run seeds give unrelated player seeds.
-        uint64_t z = static_cast<uint64_t>(runSeed) + 0x9E3779B97F4A7C15ull;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>(z ^ (z >> 31));
+void ScriptedPlayer::BeforeFrame() {
+    if (gesture_.empty()) {
+        if (Now() + 1e-9 < nextLook_) return;
+        Look();
     }
-
-    namespace {
-
-    double Now() {
-        return engine::Runtime::Current().time();
+    if (!gesture_.empty()) {
+        for (const auto& e : gesture_.front())
+            engine::Input::Get().Queue(e);
+        gesture_.pop_front();
     }
-
-    engine::GameObject* Under(engine::GameObject* root, const char* path) {
-        if (!root) return nullptr;
-        engine::Transform* t = root->transform()->Find(path);
-        return t ? t->gameObject() : nullptr;
+    if (gesture_.empty()) {
+        std::uniform_real_distribution<double> wait(options_.waitMin, options_.waitMax);
+        nextLook_ = Now() + wait(random_);
     }
+}
 
-    // A button a person sees: on screen in the hierarchy, its component on.
-    engine::Button* Shown(engine::GameObject* go) {
-        if (!go || !go->activeInHierarchy()) return nullptr;
-        auto* button = go->GetComponent<engine::Button>();
-        return button && button->isActiveAndEnabled() ? button : nullptr;
+void ScriptedPlayer::Look() {
+    if (Preview()) return;
+    if (Popups()) return;
+    if (ShaftAndBallPopups()) return;
+    // A boss while the castle stands well comes before the panels' errands.
+    if (Boss()) return;
+    if (Progress()) return;
+    if (HeroScreens()) return;
+    if (LevelUp()) return;
+    if (Revive()) return;
+    if (Swipe()) return;
+    if (NextShaft()) return;
+    if (Diamonds()) return;
+    if (ShaftDetail()) return;
+    Upgrade();
+}
+
+void ScriptedPlayer::Gesture(engine::Vector2 from, engine::Vector2 to, int moves, int holds) {
+    using Kind = engine::InputEvent::Kind;
+    gesture_.push_back({Pointer(Kind::PointerDown, from)});
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        gesture_.push_back({Pointer(Kind::PointerMove, from + (to - from) * t)});
     }
+    for (int i = 0; i < holds; ++i)
+        gesture_.push_back({Pointer(Kind::PointerMove, to)});
+    gesture_.push_back({Pointer(Kind::PointerUp, to)});
+}
 
-    bool Usable(engine::GameObject* go) {
-        engine::Button* button = Shown(go);
-        return button && button->IsInteractable();
-    }
+void ScriptedPlayer::Tap(engine::GameObject* target, const std::string& kind) {
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
+    Gesture(at, at, 0, 2);
+    ++actions_["tap:" + kind];
+    lastKind_ = kind;
+}
 
-    // The rectangle of the screen that the camera drawing the widget shows (the whole screen without one).
-    engine::Rect ViewOf(engine::GameObject* go) {
-        const auto* canvas = go->GetComponentInParent<engine::Canvas>();
-        const engine::Camera* camera = canvas ? canvas->rootCanvas()->eventCamera() : nullptr;
-        if (camera) return camera->pixelRect();
-        const engine::Runtime& rt = engine::Runtime::Current();
-        return {0, 0, static_cast<float>(rt.screenWidth()), static_cast<float>(rt.screenHeight())};
-    }
+float ScriptedPlayer::CastleBar() {
+    engine::GameObject* hud = ShownPanel<HUDPanel>();
+    engine::GameObject* bar = Under(hud, PlayerPaths::kCastleBar);
+    const auto* slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
+    return slider && bar->activeInHierarchy() ? slider->value() : -1.f;
+}
 
-    // Inside the view, a few pixels in from its edges (a finger does not tap the very border).
-    bool InView(engine::GameObject* go) {
-        if (!go) return false;
-        constexpr float kMargin = 8;
-        const engine::Rect view = ViewOf(go);
-        const engine::Rect inner{view.x + kMargin, view.y + kMargin, view.width - 2 * kMargin,
-                                 view.height - 2 * kMargin};
-        return inner.Contains(engine::EventSystem::ScreenPointOf(go));
-    }
-
-    // The shown panel of that class, or null.
-    template <class T>
-    engine::GameObject* ShownPanel() {
-        T* panel = engine::FindObjectOfType<T>();
-        return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
-    }
-
-    engine::InputEvent Pointer(engine::InputEvent::Kind kind, engine::Vector2 at) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.position = at;
-        return e;
-    }
-
-    }  // namespace
-
-    ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options), random_(options.seed) {}
-
-    std::vector<engine::GameObject*> ScriptedPlayer::Shafts() const {
-        std::vector<engine::GameObject*> shafts;
-        for (int id = 1;; ++id) {
-            engine::GameObject* shaft =
-                engine::GameObject::Find(PlayerPaths::kShaftPrefix + std::to_string(id));
-            if (!shaft) break;
-            shafts.push_back(shaft);
-        }
-        return shafts;
-    }
-
-    void ScriptedPlayer::BeforeFrame() {
-        if (gesture_.empty()) {
-            if (Now() + 1e-9 < nextLook_) return;
-            Look();
-        }
-        if (!gesture_.empty()) {
-            for (const auto& e : gesture_.front())
-                engine::Input::Get().Queue(e);
-            gesture_.pop_front();
-        }
-        if (gesture_.empty()) {
-            std::uniform_real_distribution<double> wait(options_.waitMin, options_.waitMax);
-            nextLook_ = Now() + wait(random_);
-        }
-    }
-
-    void ScriptedPlayer::Look() {
-        if (Preview()) return;
-        if (Popups()) return;
-        if (ShaftAndBallPopups()) return;
-        if (Progress()) return;
-        if (HeroScreens()) return;
-        if (LevelUp()) return;
-        if (Revive()) return;
-        if (Swipe()) return;
-        if (Boss()) return;
-        if (NextShaft()) return;
-        if (Diamonds()) return;
-        if (ShaftDetail()) return;
-        Upgrade();
-    }
-
-    void ScriptedPlayer::Gesture(engine::Vector2 from, engine::Vector2 to, int moves, int holds) {
-        using Kind = engine::InputEvent::Kind;
-        gesture_.push_back({Pointer(Kind::PointerDown, from)});
-        for (int i = 1; i <= moves; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(moves);
-            gesture_.push_back({Pointer(Kind::PointerMove, from + (to - from) * t)});
-        }
-        for (int i = 0; i < holds; ++i)
-            gesture_.push_back({Pointer(Kind::PointerMove, to)});
-        gesture_.push_back({Pointer(Kind::PointerUp, to)});
-    }
-
-    void ScriptedPlayer::Tap(engine::GameObject * target, const std::string& kind) {
-        const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
-        Gesture(at, at, 0, 2);
-        ++actions_["tap:" + kind];
-        lastKind_ = kind;
-    }
-
-    float ScriptedPlayer::CastleBar() {
-        engine::GameObject* hud = ShownPanel<HUDPanel>();
-        engine::GameObject* bar = Under(hud, PlayerPaths::kCastleBar);
-        const auto* slider = bar ? bar->GetComponent<engine::Slider>() : nullptr;
-        return slider && bar->activeInHierarchy() ? slider->value() : -1.f;
-    }
-
-    bool ScriptedPlayer::DragTowards(engine::GameObject * target) {
-        engine::GameObject* surface = engine::GameObject::Find(PlayerPaths::kMineView);
-        if (!surface || !surface->activeInHierarchy()) return false;
-        const engine::Rect view = ViewOf(target);
-        const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
-        const engine::Vector2 centre = view.center();
-        // Dragging up brings what lies below into view; a person drags at most most of the view at once and
-        // holds still before lifting, so the view does not fling past.
-        const float away = centre.y - at.y;  // above 0: below the view's centre
-        const bool jumped = lastKind_ == "jump-up" || lastKind_ == "jump-down";
-        if (jumped && Now() - lastJump_ < 3) return true;  // the view still glides: wait for it
-        if (!jumped && std::fabs(away) > view.height) {
-            // Far away: the stage overlay's jump button towards it, when it shows one.
-            const bool down = away > 0;
-            engine::GameObject* jump =
-                Under(ShownPanel<PassPanel>(), down ? PlayerPaths::kJumpDown : PlayerPaths::kJumpUp);
-            if (Usable(jump)) {
-                Tap(jump, down ? "jump-down" : "jump-up");
-                lastJump_ = Now();
-                return true;
-            }
-        }
-        const float distance = std::clamp(away, -0.8f * view.height, 0.8f * view.height);
-        const engine::Vector2 from{centre.x, centre.y - distance / 2};
-        Gesture(from, {centre.x, centre.y + distance / 2}, 6, 3);
-        ++actions_["drag:mine-view"];
-        lastKind_ = "drag";
-        return true;
-    }
-
-    bool ScriptedPlayer::Preview() {
-        engine::GameObject* preview = ShownPanel<BossInfoPanel>();
-        if (!preview) return false;
-        engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
-        if (CastleBar() > 0.5f && Usable(challenge)) {
-            Tap(challenge, "challenge-boss");
+bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
+    engine::GameObject* surface = engine::GameObject::Find(PlayerPaths::kMineView);
+    if (!surface || !surface->activeInHierarchy()) return false;
+    const engine::Rect view = ViewOf(target);
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
+    const engine::Vector2 centre = view.center();
+    // Dragging up brings what lies below into view; a person drags at most most of the view at once and
+    // holds still before lifting, so the view does not fling past.
+    const float away = centre.y - at.y;  // above 0: below the view's centre
+    const bool jumped = lastKind_ == "jump-up" || lastKind_ == "jump-down";
+    if (jumped && Now() - lastJump_ < 3) return true;  // the view still glides: wait for it
+    if (!jumped && std::fabs(away) > view.height) {
+        // Far away: the stage overlay's jump button towards it, when it shows one.
+        const bool down = away > 0;
+        engine::GameObject* jump =
+            Under(ShownPanel<PassPanel>(), down ? PlayerPaths::kJumpDown : PlayerPaths::kJumpUp);
+        if (Usable(jump)) {
+            Tap(jump, down ? "jump-down" : "jump-up");
+            lastJump_ = Now();
             return true;
         }
-        engine::GameObject* close = Under(preview, PlayerPaths::kClosePreview);
-        if (!Usable(close)) return false;
-        Tap(close, "close-boss-preview");
+    }
+    const float distance = std::clamp(away, -0.8f * view.height, 0.8f * view.height);
+    const engine::Vector2 from{centre.x, centre.y - distance / 2};
+    Gesture(from, {centre.x, centre.y + distance / 2}, 6, 3);
+    ++actions_["drag:mine-view"];
+    lastKind_ = "drag";
+    return true;
+}
+
+bool ScriptedPlayer::Preview() {
+    engine::GameObject* preview = ShownPanel<BossInfoPanel>();
+    if (!preview) return false;
+    engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
+    if (CastleBar() > 0.5f && Usable(challenge)) {
+        Tap(challenge, "challenge-boss");
         return true;
     }
+    engine::GameObject* close = Under(preview, PlayerPaths::kClosePreview);
+    if (!Usable(close)) return false;
+    Tap(close, "close-boss-preview");
+    return true;
+}
 
-    bool ScriptedPlayer::Boss() {
-        if (CastleBar() <= 0.5f) return false;
-        engine::GameObject* button = Under(ShownPanel<PassPanel>(), PlayerPaths::kBossButton);
-        if (!Usable(button) || !InView(button)) return false;
-        Tap(button, "boss");
-        return true;
-    }
+bool ScriptedPlayer::Boss() {
+    if (CastleBar() <= 0.5f) return false;
+    // Not through a dialog's dim cover: the open panel is played first.
+    engine::GameObject* cover = Vessmark::UIManager::Instance()->mask();
+    if (cover && cover->activeInHierarchy()) return false;
+    engine::GameObject* button = Under(ShownPanel<PassPanel>(), PlayerPaths::kBossButton);
+    if (!Usable(button) || !InView(button)) return false;
+    Tap(button, "boss");
+    return true;
+}
 
-    bool ScriptedPlayer::Popups() {
-        Vessmark::UIManager* ui = Vessmark::UIManager::Instance();
-        for (const PlayerPaths::Popup& popup : PlayerPaths::Popups()) {
-            Vessmark::BaseUI* panel = ui->FindUI(popup.panel);
-            if (!panel || !panel->gameObject()->activeInHierarchy()) {
-                popupChoice_.erase(popup.panel);
-                continue;
-            }
-            engine::GameObject* root = panel->gameObject();
-            engine::GameObject* video = Under(root, popup.video);
-            // A video under way: its result decides.
-            if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)
-                return true;
-            if (Usable(video)) {
-                auto choice = popupChoice_.find(popup.panel);
-                if (choice == popupChoice_.end()) {
-                    std::bernoulli_distribution watch(options_.videoRate);
-                    choice = popupChoice_.emplace(popup.panel, watch(random_)).first;
-                }
-                if (choice->second) {
-                    Tap(video, std::string("video:") + popup.panel);
-                    return true;
-                }
-            }
-            engine::GameObject* plain = Under(root, popup.plain);
-            if (Usable(plain)) {
-                Tap(plain, std::string("collect:") + popup.panel);
-                return true;
-            }
-            // Shown but nothing to press yet (the plain button waits): the popup covers the rest, so wait.
+bool ScriptedPlayer::Popups() {
+    Vessmark::UIManager* ui = Vessmark::UIManager::Instance();
+    for (const PlayerPaths::Popup& popup : PlayerPaths::Popups()) {
+        Vessmark::BaseUI* panel = ui->FindUI(popup.panel);
+        if (!panel || !panel->gameObject()->activeInHierarchy()) {
+            popupChoice_.erase(popup.panel);
+            continue;
+        }
+        engine::GameObject* root = panel->gameObject();
+        engine::GameObject* video = Under(root, popup.video);
+        // A video under way: its result decides.
+        if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)
             return true;
-        }
-        return false;
-    }
-
-    bool ScriptedPlayer::LevelUp() {
-        Vessmark::BaseUI* hud = Vessmark::UIManager::Instance()->FindUI("HUDPanel");
-        if (!hud || !hud->gameObject()->activeInHierarchy()) return false;
-        engine::GameObject* button = Under(hud->gameObject(), PlayerPaths::kLevelUpButton);
-        if (!Usable(button)) return false;
-        Tap(button, "level-up");
-        return true;
-    }
-
-    bool ScriptedPlayer::Revive() {
-        for (engine::GameObject* shaft : Shafts()) {
-            engine::GameObject* button = Under(shaft, PlayerPaths::kRevive);
-            if (!Shown(button)) continue;
-            if (!InView(button)) return DragTowards(button);
-            if (!Usable(button)) return false;
-            Tap(button, "revive");
-            return true;
-        }
-        return false;
-    }
-
-    bool ScriptedPlayer::Swipe() {
-        if (Now() - lastSwipe_ < options_.swipeEvery - 1e-9) return false;
-        if (!CreatureManager::HasInstance() || !GameWorld::HasInstance()) return false;
-        const Battlefield* castle = GameWorld::Instance()->Battlefield();
-        engine::GameObject* area = engine::GameObject::Find(PlayerPaths::kSwipeArea);
-        if (!castle || !area || !area->activeInHierarchy()) return false;
-        const float castleX = castle->transform()->position().x;
-        const Monster* nearest = nullptr;
-        float best = std::numeric_limits<float>::max();
-        for (const auto& handle : CreatureManager::Instance()->creatures) {
-            const auto* monster = dynamic_cast<const Monster*>(handle.get());
-            if (!monster || monster->IsDead() || monster->IsDestroy) continue;
-            const float away = std::fabs(monster->transform()->position().x - castleX);
-            if (away <= options_.swipeReach && away < best) {
-                best = away;
-                nearest = monster;
-            }
-        }
-        const engine::Camera* main = engine::Camera::main();
-        if (!nearest || !main) return false;
-        // Where its body shows: its place lifted by its depth, at the middle of its hit box.
-        const engine::Vector3 place = nearest->transform()->position();
-        engine::Vector3 body = GameHelp::ConvertCoord3To2(place);
-        if (const auto* box = nearest->gameObject()->GetComponentInChildren<engine::BoxCollider>())
-            body = body + (box->bounds().center - place);
-        const engine::Vector3 screen = main->WorldToScreenPoint(body);
-        const engine::Vector2 at{screen.x, screen.y};
-        if (!main->pixelRect().Contains(at)) return false;
-        // Across it, a little downwards, as a thumb strikes.
-        constexpr float kHalf = 110;
-        Gesture({at.x - kHalf, at.y + kHalf / 4}, {at.x + kHalf, at.y - kHalf / 4}, 6, 0);
-        lastSwipe_ = Now();
-        ++actions_["swipe"];
-        lastKind_ = "swipe";
-        return true;
-    }
-
-    bool ScriptedPlayer::NextShaft() {
-        const std::vector<engine::GameObject*> shafts = Shafts();
-        for (size_t i = 0; i < shafts.size(); ++i) {
-            const int id = static_cast<int>(i) + 1;
-            engine::GameObject* gold = Under(shafts[i], PlayerPaths::kUnlockGold);
-            engine::GameObject* video = Under(shafts[i], PlayerPaths::kUnlockVideo);
-            if (!Shown(gold) && !Shown(video)) continue;
-            // The offer is here now: a choice drawn for another shaft's offer is spent.
-            std::erase_if(videoChoice_, [id](const auto& entry) { return entry.first != id; });
-            engine::GameObject* seen = Shown(gold) ? gold : video;
-            if (!InView(seen)) return DragTowards(seen);
-            if (Usable(gold) && InView(gold)) {
-                Tap(gold, "unlock-gold");
-                return true;
-            }
-            if (!Usable(video) || !InView(video)) return false;
-            auto choice = videoChoice_.find(id);
-            if (choice == videoChoice_.end()) {
+        if (Usable(video)) {
+            auto choice = popupChoice_.find(popup.panel);
+            if (choice == popupChoice_.end()) {
                 std::bernoulli_distribution watch(options_.videoRate);
-                choice = videoChoice_.emplace(id, watch(random_)).first;
+                choice = popupChoice_.emplace(popup.panel, watch(random_)).first;
             }
-            if (!choice->second) return false;
-            Tap(video, "unlock-video");
+            if (choice->second) {
+                Tap(video, std::string("video:") + popup.panel);
+                return true;
+            }
+        }
+        engine::GameObject* plain = Under(root, popup.plain);
+        if (Usable(plain)) {
+            Tap(plain, std::string("collect:") + popup.panel);
             return true;
         }
-        return false;
+        // Shown but nothing to press yet (the plain button waits): the popup covers the rest, so wait.
+        return true;
     }
+    return false;
+}
 
-    bool ScriptedPlayer::Diamonds() {
-        for (engine::GameObject* shaft : Shafts()) {
-            engine::GameObject* button = Under(shaft, PlayerPaths::kDiamonds);
+bool ScriptedPlayer::LevelUp() {
+    Vessmark::BaseUI* hud = Vessmark::UIManager::Instance()->FindUI("HUDPanel");
+    if (!hud || !hud->gameObject()->activeInHierarchy()) return false;
+    engine::GameObject* button = Under(hud->gameObject(), PlayerPaths::kLevelUpButton);
+    if (!Usable(button)) return false;
+    Tap(button, "level-up");
+    return true;
+}
+
+bool ScriptedPlayer::Revive() {
+    for (engine::GameObject* shaft : Shafts()) {
+        engine::GameObject* button = Under(shaft, PlayerPaths::kRevive);
+        if (!Shown(button)) continue;
+        if (!InView(button)) return DragTowards(button);
+        if (!Usable(button)) return false;
+        Tap(button, "revive");
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::Swipe() {
+    if (Now() - lastSwipe_ < options_.swipeEvery - 1e-9) return false;
+    if (!CreatureManager::HasInstance() || !GameWorld::HasInstance()) return false;
+    const Battlefield* castle = GameWorld::Instance()->Battlefield();
+    engine::GameObject* area = engine::GameObject::Find(PlayerPaths::kSwipeArea);
+    if (!castle || !area || !area->activeInHierarchy()) return false;
+    const float castleX = castle->transform()->position().x;
+    const Monster* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& handle : CreatureManager::Instance()->creatures) {
+        const auto* monster = dynamic_cast<const Monster*>(handle.get());
+        if (!monster || monster->IsDead() || monster->IsDestroy) continue;
+        const float away = std::fabs(monster->transform()->position().x - castleX);
+        if (away <= options_.swipeReach && away < best) {
+            best = away;
+            nearest = monster;
+        }
+    }
+    const engine::Camera* main = engine::Camera::main();
+    if (!nearest || !main) return false;
+    // Where its body shows: its place lifted by its depth, at the middle of its hit box.
+    const engine::Vector3 place = nearest->transform()->position();
+    engine::Vector3 body = GameHelp::ConvertCoord3To2(place);
+    if (const auto* box = nearest->gameObject()->GetComponentInChildren<engine::BoxCollider>())
+        body = body + (box->bounds().center - place);
+    const engine::Vector3 screen = main->WorldToScreenPoint(body);
+    const engine::Vector2 at{screen.x, screen.y};
+    if (!main->pixelRect().Contains(at)) return false;
+    // Across it, a little downwards, as a thumb strikes.
+    constexpr float kHalf = 110;
+    Gesture({at.x - kHalf, at.y + kHalf / 4}, {at.x + kHalf, at.y - kHalf / 4}, 6, 0);
+    lastSwipe_ = Now();
+    ++actions_["swipe"];
+    lastKind_ = "swipe";
+    return true;
+}
+
+bool ScriptedPlayer::NextShaft() {
+    const std::vector<engine::GameObject*> shafts = Shafts();
+    for (size_t i = 0; i < shafts.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        engine::GameObject* gold = Under(shafts[i], PlayerPaths::kUnlockGold);
+        engine::GameObject* video = Under(shafts[i], PlayerPaths::kUnlockVideo);
+        if (!Shown(gold) && !Shown(video)) continue;
+        // The offer is here now: a choice drawn for another shaft's offer is spent.
+        std::erase_if(videoChoice_, [id](const auto& entry) { return entry.first != id; });
+        engine::GameObject* seen = Shown(gold) ? gold : video;
+        if (!InView(seen)) return DragTowards(seen);
+        if (Usable(gold) && InView(gold)) {
+            Tap(gold, "unlock-gold");
+            return true;
+        }
+        if (!Usable(video) || !InView(video)) return false;
+        auto choice = videoChoice_.find(id);
+        if (choice == videoChoice_.end()) {
+            std::bernoulli_distribution watch(options_.videoRate);
+            choice = videoChoice_.emplace(id, watch(random_)).first;
+        }
+        if (!choice->second) return false;
+        Tap(video, "unlock-video");
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::Diamonds() {
+    for (engine::GameObject* shaft : Shafts()) {
+        engine::GameObject* button = Under(shaft, PlayerPaths::kDiamonds);
+        if (Usable(button) && InView(button)) {
+            Tap(button, "collect-diamonds");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptedPlayer::Upgrade() {
+    engine::GameObject* cheapest = nullptr;
+    double price = std::numeric_limits<double>::max();
+    for (engine::GameObject* shaft : Shafts()) {
+        for (const char* quick : {PlayerPaths::kUpgradeTen, PlayerPaths::kUpgradeFive}) {
+            engine::GameObject* button = Under(shaft, quick);
             if (Usable(button) && InView(button)) {
-                Tap(button, "collect-diamonds");
+                Tap(button, quick == PlayerPaths::kUpgradeTen ? "upgrade-x10" : "upgrade-x5");
                 return true;
             }
         }
+        engine::GameObject* one = Under(shaft, PlayerPaths::kUpgradeOne);
+        engine::GameObject* holder = Under(shaft, PlayerPaths::kUpgrade);
+        const auto* upgrade = holder ? holder->GetComponent<UpgradeButton>() : nullptr;
+        if (!upgrade || !Usable(one) || !InView(one)) continue;
+        const double need = upgrade->NeedGolds()[0];
+        if (need > 0 && need < price) {
+            price = need;
+            cheapest = one;
+        }
+    }
+    if (!cheapest) return false;
+    Tap(cheapest, "upgrade");
+    return true;
+}
+
+// ---- the progress panels
+// --------------------------------------------------------------------------------
+
+namespace {
+
+// The shown panel of that class, or null.
+Vessmark::BaseUI* ShownUI(std::string_view name) {
+    Vessmark::BaseUI* p = Vessmark::UIManager::Instance()->FindUI(name);
+    return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
+}
+
+engine::GameObject* At(Vessmark::BaseUI* panel, const char* path) {
+    return panel ? Under(panel->gameObject(), path) : nullptr;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::RebornWanted() {
+    const PlayerData& pd = PlayerData::Instance();
+    const int mark =
+        pd.GetHighestUnlockLevel() * 1000000 + pd.GetBattlefieldLevel() * 1000 + pd.GetPlayerLevel();
+    if (mark != progressMark_) {
+        progressMark_ = mark;
+        progressSince_ = Now();
+    }
+    const int times = pd.GetRebornTimes();
+    const int gates = static_cast<int>(std::size(RebornPanel::kLevelNeeded));
+    if (times >= 0 && times < gates && pd.GetPlayerLevel() < RebornPanel::kLevelNeeded[times]) return false;
+    const int reward = RebornPanel::GetRebornDiamond();
+    return reward > 0 &&
+           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
+}
+
+bool ScriptedPlayer::Progress() {
+    const PlayerData& pd = PlayerData::Instance();
+    const bool wanted = RebornWanted();
+    // An attribute level it can pay for and still keep the castle's reserve.
+    auto affordable = [&](int id) {
+        const RebornConfig* row = id >= 1 && id <= RebornRowCount() ? RebornRow(id) : nullptr;
+        const int price = row ? NextPrice(*row, pd.GetRebornLevel(id)) : -1;
+        return price > 0 && pd.GetDiamond() > price + options_.castleReserve;
+    };
+
+    if (auto* wheel = dynamic_cast<TurntablePanel*>(ShownUI("TurntablePanel"))) {
+        if (!wheel->isPause) return true;  // the prize comes
+        if (engine::GameObject* free = At(wheel, "Window/wheelBtn"); Usable(free)) {
+            Tap(free, "spin-free");
+            ++progress_.spins;
+            return true;
+        }
+        if (engine::GameObject* close = At(wheel, "Window/closeBtn"); Usable(close)) {
+            Tap(close, "close-wheel");
+            return true;
+        }
         return false;
     }
-
-    bool ScriptedPlayer::Upgrade() {
-        engine::GameObject* cheapest = nullptr;
-        double price = std::numeric_limits<double>::max();
-        for (engine::GameObject* shaft : Shafts()) {
-            for (const char* quick : {PlayerPaths::kUpgradeTen, PlayerPaths::kUpgradeFive}) {
-                engine::GameObject* button = Under(shaft, quick);
-                if (Usable(button) && InView(button)) {
-                    Tap(button, quick == PlayerPaths::kUpgradeTen ? "upgrade-x10" : "upgrade-x5");
-                    return true;
-                }
-            }
-            engine::GameObject* one = Under(shaft, PlayerPaths::kUpgradeOne);
-            engine::GameObject* holder = Under(shaft, PlayerPaths::kUpgrade);
-            const auto* upgrade = holder ? holder->GetComponent<UpgradeButton>() : nullptr;
-            if (!upgrade || !Usable(one) || !InView(one)) continue;
-            const double need = upgrade->NeedGolds()[0];
-            if (need > 0 && need < price) {
-                price = need;
-                cheapest = one;
-            }
-        }
-        if (!cheapest) return false;
-        Tap(cheapest, "upgrade");
+    // The panel on top first: the detail opens over the chooser, both over the rebirth panel.
+    if (auto* detail = dynamic_cast<RebornTipsPanel*>(ShownUI("RebornTipsPanel"))) {
+        const int level = pd.GetRebornLevel(detail->id);
+        const bool take =
+            level == 0 ? pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 : affordable(detail->id);
+        engine::GameObject* target = At(detail, take ? "Window/btn" : "Window/closeBtn");
+        if (!Usable(target)) target = At(detail, "Window/closeBtn");
+        if (!Usable(target)) return false;
+        Tap(target, take ? "attribute" : "close-attribute");
         return true;
     }
-
-    // ---- the progress panels
-    // --------------------------------------------------------------------------------
-
-    namespace {
-
-    // The shown panel of that class, or null.
-    Vessmark::BaseUI* ShownUI(std::string_view name) {
-        Vessmark::BaseUI* p = Vessmark::UIManager::Instance()->FindUI(name);
-        return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
-    }
-
-    engine::GameObject* At(Vessmark::BaseUI* panel, const char* path) {
-        return panel ? Under(panel->gameObject(), path) : nullptr;
-    }
-
-    }  // namespace
-
-    bool ScriptedPlayer::RebornWanted() {
-        const PlayerData& pd = PlayerData::Instance();
-        const int mark =
-            pd.GetHighestUnlockLevel() * 1000000 + pd.GetBattlefieldLevel() * 1000 + pd.GetPlayerLevel();
-        if (mark != progressMark_) {
-            progressMark_ = mark;
-            progressSince_ = Now();
-        }
-        const int times = pd.GetRebornTimes();
-        const int gates = static_cast<int>(std::size(RebornPanel::kLevelNeeded));
-        if (times >= 0 && times < gates && pd.GetPlayerLevel() < RebornPanel::kLevelNeeded[times])
-            return false;
-        const int reward = RebornPanel::GetRebornDiamond();
-        return reward > 0 &&
-               (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
-    }
-
-    bool ScriptedPlayer::Progress() {
-        const PlayerData& pd = PlayerData::Instance();
-        const bool wanted = RebornWanted();
-        // An attribute level it can pay for and still keep the castle's reserve.
-        auto affordable = [&](int id) {
-            const RebornConfig* row = id >= 1 && id <= RebornRowCount() ? RebornRow(id) : nullptr;
-            const int price = row ? NextPrice(*row, pd.GetRebornLevel(id)) : -1;
-            return price > 0 && pd.GetDiamond() > price + options_.castleReserve;
-        };
-
-        if (auto* wheel = dynamic_cast<TurntablePanel*>(ShownUI("TurntablePanel"))) {
-            if (!wheel->isPause) return true;  // the prize comes
-            if (engine::GameObject* free = At(wheel, "Window/wheelBtn"); Usable(free)) {
-                Tap(free, "spin-free");
-                ++progress_.spins;
-                return true;
-            }
-            if (engine::GameObject* close = At(wheel, "Window/closeBtn"); Usable(close)) {
-                Tap(close, "close-wheel");
-                return true;
-            }
-            return false;
-        }
-        // The panel on top first: the detail opens over the chooser, both over the rebirth panel.
-        if (auto* detail = dynamic_cast<RebornTipsPanel*>(ShownUI("RebornTipsPanel"))) {
-            const int level = pd.GetRebornLevel(detail->id);
-            const bool take =
-                level == 0 ? pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 : affordable(detail->id);
-            engine::GameObject* target = At(detail, take ? "Window/btn" : "Window/closeBtn");
-            if (!Usable(target)) target = At(detail, "Window/closeBtn");
-            if (!Usable(target)) return false;
-            Tap(target, take ? "attribute" : "close-attribute");
+    if (auto* chooser = dynamic_cast<AbschosePanel*>(ShownUI("AbschosePanel"))) {
+        if (!chooser->buffs.empty() && Usable(chooser->buffs.front().get())) {
+            Tap(chooser->buffs.front().get(), "choose-attribute");
             return true;
-        }
-        if (auto* chooser = dynamic_cast<AbschosePanel*>(ShownUI("AbschosePanel"))) {
-            if (!chooser->buffs.empty() && Usable(chooser->buffs.front().get())) {
-                Tap(chooser->buffs.front().get(), "choose-attribute");
-                return true;
-            }
-            return false;
-        }
-        if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
-            if (GameWorld::HasInstance() && GameWorld::Instance()->IsReborning()) return true;  // the wait
-            if (reborn->tips.get() && reborn->tips->activeSelf()) {
-                std::bernoulli_distribution video(options_.videoRate);
-                engine::GameObject* ad = At(reborn, "tips/Box/adBtn");
-                const bool byVideo = Usable(ad) && video(random_);
-                Tap(byVideo ? ad : At(reborn, "tips/Box/freeBtn"), byVideo ? "reborn-video" : "reborn");
-                progress_.rebirthRewards += byVideo ? 2 * reborn->reborn : reborn->reborn;
-                return true;
-            }
-            if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0) {
-                Tap(At(reborn, "Window/chooseBtn"), "chooser");
-                return true;
-            }
-            for (const auto& row : reborn->items) {
-                RebornItem* item = row.get();
-                if (item && affordable(item->id) && Usable(item->gameObject())) {
-                    Tap(item->gameObject(), "attribute-row");
-                    return true;
-                }
-            }
-            if (wanted) {
-                Tap(At(reborn, "Window/openTips"), "reborn-tips");
-                return true;
-            }
-            Tap(At(reborn, "Window/closeBtn"), "close-reborn");
-            return true;
-        }
-        if (Vessmark::BaseUI* out = ShownUI("CashOutPanel")) {
-            Tap(At(out, "Window/closeBtn"), "close-cash-out");
-            return true;
-        }
-        Vessmark::BaseUI* hud = ShownUI("HUDPanel");
-        if (!hud) return false;
-        // Only the display itself: another panel above it covers the buttons.
-        for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
-            if (p != hud && p->gameObject()->activeInHierarchy() &&
-                Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
-                return false;
-        }
-        if (engine::GameObject* offer = At(hud, "UIBuffs/buffNode/buttton"); Usable(offer)) {
-            Tap(offer, "buff-offer");
-            return true;
-        }
-        const int highest = pd.GetPlayerHighestLevel();
-        if (highest >= 4 && pd.GetTurntabTimes() <= 0) {
-            if (engine::GameObject* wheel = At(hud, "group/turntableBtn"); Usable(wheel)) {
-                Tap(wheel, "wheel");
-                return true;
-            }
-        }
-        bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0;
-        for (int id : pd.GetRebornBuffList({}))
-            attributes = attributes || affordable(id);
-        if (highest >= 10 && (wanted || attributes)) {
-            if (engine::GameObject* button = At(hud, "group/rebornBtn"); Usable(button)) {
-                Tap(button, "reborn-panel");
-                return true;
-            }
-        }
-        if (Now() >= nextCashOut_) {
-            nextCashOut_ = Now() + options_.cashOutEvery;
-            if (engine::GameObject* cash = At(hud, "dollar/cashOutBtn"); Usable(cash)) {
-                Tap(cash, "cash-out");
-                return true;
-            }
         }
         return false;
     }
-
-    // ---- the hero and castle screens ----------------------------------------------------------------------
-
-    namespace {
-
-    // The panel of that name while it shows.
-    engine::GameObject* OpenPanel(const char* name) {
-        auto* manager = engine::FindObjectOfType<Vessmark::UIManager>();
-        Vessmark::BaseUI* panel = manager ? manager->FindUI(name) : nullptr;
-        return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
-    }
-
-    // Unlocked heroes that live and stand on no slot (a person knows their heroes).
-    bool HeroToPlace() {
-        const PlayerData& pd = PlayerData::Instance();
-        for (const HeroData* h : HeroDataManager::Instance().GetHeroUnlockList()) {
-            if (!h->IsDead() && !pd.IsHeroUse(h->hero_id)) return true;
+    if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
+        if (GameWorld::HasInstance() && GameWorld::Instance()->IsReborning()) return true;  // the wait
+        if (reborn->tips.get() && reborn->tips->activeSelf()) {
+            std::bernoulli_distribution video(options_.videoRate);
+            engine::GameObject* ad = At(reborn, "tips/Box/adBtn");
+            const bool byVideo = Usable(ad) && video(random_);
+            Tap(byVideo ? ad : At(reborn, "tips/Box/freeBtn"), byVideo ? "reborn-video" : "reborn");
+            progress_.rebirthRewards += byVideo ? 2 * reborn->reborn : reborn->reborn;
+            return true;
         }
-        return false;
-    }
-
-    bool Placed(int heroId) {
-        return PlayerData::Instance().IsHeroUse(heroId);
-    }
-
-    // The price on the detail's level-up button, as the growth row gives it.
-    double LevelPrice(int heroId) {
-        const HeroData* h =
-            HeroDataManager::Instance().LoadHeroList().size() >= static_cast<size_t>(heroId) && heroId > 0
-                ? &HeroDataManager::Instance().LoadHeroList()[static_cast<size_t>(heroId - 1)]
-                : nullptr;
-        const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(heroId);
-        if (!h || !hc || h->hero_level < 1 || h->hero_level > static_cast<int>(hc->growthConfig.size()))
-            return -1;
-        return hc->growthConfig[static_cast<size_t>(h->hero_level - 1)]->gold;
-    }
-
-    // Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
-    // it can pay more than `margin` times over (a person reads it off the cards and their prices).
-    bool HeroDue(double margin) {
-        PlayerData& pd = PlayerData::Instance();
-        for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
-            const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
-            if (!hc) continue;
-            if (!h.is_unlock) {
-                if (h.unlock_debris >= hc->itemNum) return true;
-                continue;
-            }
-            if (h.star < 1 || h.star > 5 || h.star > static_cast<int>(hc->starConfig.size())) continue;
-            const StarConfig* star = hc->starConfig[static_cast<size_t>(h.star - 1)];
-            if (h.star < 5 && h.star_debris >= star->itemNum && pd.GetDiamond() >= star->diamod) return true;
-            const double price = LevelPrice(h.hero_id);
-            if (Placed(h.hero_id) && price > 0 && h.hero_level < star->levelLimit &&
-                pd.GetGold2() > margin * price)
+        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0) {
+            Tap(At(reborn, "Window/chooseBtn"), "chooser");
+            return true;
+        }
+        for (const auto& row : reborn->items) {
+            RebornItem* item = row.get();
+            if (item && affordable(item->id) && Usable(item->gameObject())) {
+                Tap(item->gameObject(), "attribute-row");
                 return true;
+            }
         }
-        return false;
-    }
-
-    }  // namespace
-
-    bool ScriptedPlayer::CloseScreen(engine::GameObject * panel, const std::string& kind) {
-        engine::GameObject* close = Under(panel, PlayerPaths::kClose);
-        if (!Usable(close)) return false;
-        Tap(close, "close-" + kind);
+        if (wanted) {
+            Tap(At(reborn, "Window/openTips"), "reborn-tips");
+            return true;
+        }
+        Tap(At(reborn, "Window/closeBtn"), "close-reborn");
         return true;
     }
+    if (Vessmark::BaseUI* out = ShownUI("CashOutPanel")) {
+        Tap(At(out, "Window/closeBtn"), "close-cash-out");
+        return true;
+    }
+    Vessmark::BaseUI* hud = ShownUI("HUDPanel");
+    if (!hud) return false;
+    // Only the display itself: another panel above it covers the buttons.
+    for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
+        if (p != hud && p->gameObject()->activeInHierarchy() &&
+            Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
+            return false;
+    }
+    if (engine::GameObject* offer = At(hud, "UIBuffs/buffNode/buttton"); Usable(offer)) {
+        Tap(offer, "buff-offer");
+        return true;
+    }
+    const int highest = pd.GetPlayerHighestLevel();
+    if (highest >= 4 && pd.GetTurntabTimes() <= 0) {
+        if (engine::GameObject* wheel = At(hud, "group/turntableBtn"); Usable(wheel)) {
+            Tap(wheel, "wheel");
+            return true;
+        }
+    }
+    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0;
+    for (int id : pd.GetRebornBuffList({}))
+        attributes = attributes || affordable(id);
+    if (highest >= 10 && (wanted || attributes)) {
+        if (engine::GameObject* button = At(hud, "group/rebornBtn"); Usable(button)) {
+            Tap(button, "reborn-panel");
+            return true;
+        }
+    }
+    if (Now() >= nextCashOut_) {
+        nextCashOut_ = Now() + options_.cashOutEvery;
+        if (engine::GameObject* cash = At(hud, "dollar/cashOutBtn"); Usable(cash)) {
+            Tap(cash, "cash-out");
+            return true;
+        }
+    }
+    return false;
+}
 
-    void ScriptedPlayer::Hold(engine::GameObject * target, double seconds, const std::string& kind) {
+// ---- the hero and castle screens ----------------------------------------------------------------------
+
+namespace {
+
+// The panel of that name while it shows.
+engine::GameObject* OpenPanel(const char* name) {
+    auto* manager = engine::FindObjectOfType<Vessmark::UIManager>();
+    Vessmark::BaseUI* panel = manager ? manager->FindUI(name) : nullptr;
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
+// Unlocked heroes that live and stand on no slot (a person knows their heroes).
+bool HeroToPlace() {
+    const PlayerData& pd = PlayerData::Instance();
+    for (const HeroData* h : HeroDataManager::Instance().GetHeroUnlockList()) {
+        if (!h->IsDead() && !pd.IsHeroUse(h->hero_id)) return true;
+    }
+    return false;
+}
+
+bool Placed(int heroId) {
+    return PlayerData::Instance().IsHeroUse(heroId);
+}
+
+// The price on the detail's level-up button, as the growth row gives it.
+double LevelPrice(int heroId) {
+    const HeroData* h =
+        HeroDataManager::Instance().LoadHeroList().size() >= static_cast<size_t>(heroId) && heroId > 0
+            ? &HeroDataManager::Instance().LoadHeroList()[static_cast<size_t>(heroId - 1)]
+            : nullptr;
+    const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(heroId);
+    if (!h || !hc || h->hero_level < 1 || h->hero_level > static_cast<int>(hc->growthConfig.size()))
+        return -1;
+    return hc->growthConfig[static_cast<size_t>(h->hero_level - 1)]->gold;
+}
+
+// Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
+// it can pay more than `margin` times over (a person reads it off the cards and their prices).
+bool HeroDue(double margin) {
+    PlayerData& pd = PlayerData::Instance();
+    for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
+        const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
+        if (!hc) continue;
+        if (!h.is_unlock) {
+            if (h.unlock_debris >= hc->itemNum) return true;
+            continue;
+        }
+        if (h.star < 1 || h.star > 5 || h.star > static_cast<int>(hc->starConfig.size())) continue;
+        const StarConfig* star = hc->starConfig[static_cast<size_t>(h.star - 1)];
+        if (h.star < 5 && h.star_debris >= star->itemNum && pd.GetDiamond() >= star->diamod) return true;
+        const double price = LevelPrice(h.hero_id);
+        if (Placed(h.hero_id) && price > 0 && h.hero_level < star->levelLimit &&
+            pd.GetGold2() > margin * price)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::CloseScreen(engine::GameObject* panel, const std::string& kind) {
+    engine::GameObject* close = Under(panel, PlayerPaths::kClose);
+    if (!Usable(close)) return false;
+    Tap(close, "close-" + kind);
+    return true;
+}
+
+void ScriptedPlayer::Hold(engine::GameObject* target, double seconds, const std::string& kind) {
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
+    const int frames = std::max(2, static_cast<int>(std::lround(seconds * 30)));
+    Gesture(at, at, 0, frames);
+    ++actions_["press:" + kind];
+}
+
+bool ScriptedPlayer::HeroScreens() {
+    if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
+    if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
+    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) return InPicker(p);
+    if (engine::GameObject* p = OpenPanel("CastlePanel")) return InCastle(p);
+    if (engine::GameObject* p = OpenPanel("HeroPanel")) return InCollection(p);
+    if (Now() + 1e-9 < screensNext_) return false;
+    return OpenScreens();
+}
+
+bool ScriptedPlayer::OpenScreens() {
+    // An open slot over the battlefield, with a hero to put there.
+    if (HeroToPlace()) {
+        if (auto* overlay = engine::FindObjectOfType<HUDManager>()) {
+            for (const auto& handle : overlay->addBtns()) {
+                engine::Button* b = handle.get();
+                engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
+                if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) || !InView(b->gameObject()))
+                    continue;
+                Tap(b->gameObject(), "slot-add");
+                return true;
+            }
+        }
+    }
+    engine::GameObject* hud = OpenPanel("HUDPanel");
+    if (!hud) return false;
+    engine::GameObject* heroDot = Under(hud, PlayerPaths::kHeroDot);
+    engine::GameObject* heroBtn = Under(hud, PlayerPaths::kHeroButton);
+    if (((heroDot && heroDot->activeInHierarchy()) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
+        detailSeen_.clear();
+        Tap(heroBtn, "hero-panel");
+        return true;
+    }
+    engine::GameObject* castleDot = Under(hud, PlayerPaths::kCastleDot);
+    engine::GameObject* castleBtn = Under(hud, PlayerPaths::kCastleButton);
+    // The dot says the diamonds pay; the player also keeps its reserve (it knows the price it saw).
+    const PlayerData& pd = PlayerData::Instance();
+    const BattlefieldCfg* next = GameDataHelp::Instance().GetBattlefieldModelConfig(pd.GetBattlefieldLevel());
+    const bool castleDue = castleDot && castleDot->activeInHierarchy() && next &&
+                           pd.GetDiamond() - next->gold >= options_.diamondReserve;
+    if ((castleDue || !previewSeen_ || HeroToPlace()) && Usable(castleBtn)) {
+        Tap(castleBtn, "castle-panel");
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
+    auto* heroes = panel->GetComponent<HeroPanel>();
+    if (!heroes) return CloseScreen(panel, "hero-panel");
+    engine::ScrollRect* scroll = heroes->scroll.get();
+    for (const auto& handle : heroes->item_list) {
+        HeroItem* card = handle.get();
+        if (!card || !card->gameObject()->activeInHierarchy()) continue;
+        engine::GameObject* unlock = card->unlock_mask.get();
+        engine::GameObject* info = card->info_btn.get();
+        const bool unlockDue = unlock && unlock->activeInHierarchy();
+        const bool levelDue =
+            Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy() &&
+            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
+        if (!unlockDue && !levelDue) continue;
+        engine::GameObject* target = unlockDue ? unlock : info;
+        // A card on another page: drag the pages towards it.
+        const engine::Rect view =
+            scroll ? engine::ScreenRectOf(scroll->viewRect(),
+                                          scroll->gameObject()->GetComponentInParent<engine::Canvas>())
+                   : ViewOf(target);
         const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
-        const int frames = std::max(2, static_cast<int>(std::lround(seconds * 30)));
-        Gesture(at, at, 0, frames);
-        ++actions_["press:" + kind];
-    }
-
-    bool ScriptedPlayer::HeroScreens() {
-        if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
-        if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
-        if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) return InPicker(p);
-        if (engine::GameObject* p = OpenPanel("CastlePanel")) return InCastle(p);
-        if (engine::GameObject* p = OpenPanel("HeroPanel")) return InCollection(p);
-        if (Now() + 1e-9 < screensNext_) return false;
-        return OpenScreens();
-    }
-
-    bool ScriptedPlayer::OpenScreens() {
-        // An open slot over the battlefield, with a hero to put there.
-        if (HeroToPlace()) {
-            if (auto* overlay = engine::FindObjectOfType<HUDManager>()) {
-                for (const auto& handle : overlay->addBtns()) {
-                    engine::Button* b = handle.get();
-                    engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
-                    if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) ||
-                        !InView(b->gameObject()))
-                        continue;
-                    Tap(b->gameObject(), "slot-add");
-                    return true;
-                }
-            }
-        }
-        engine::GameObject* hud = OpenPanel("HUDPanel");
-        if (!hud) return false;
-        engine::GameObject* heroDot = Under(hud, PlayerPaths::kHeroDot);
-        engine::GameObject* heroBtn = Under(hud, PlayerPaths::kHeroButton);
-        if (((heroDot && heroDot->activeInHierarchy()) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
-            detailSeen_.clear();
-            Tap(heroBtn, "hero-panel");
+        if (!view.Contains(at)) {
+            const engine::Vector2 centre = view.center();
+            const float towards = at.x > centre.x ? -1.f : 1.f;
+            Gesture({centre.x - towards * view.width * 0.3f, centre.y},
+                    {centre.x + towards * view.width * 0.3f, centre.y}, 8, 2);
+            ++actions_["drag:hero-pages"];
             return true;
         }
-        engine::GameObject* castleDot = Under(hud, PlayerPaths::kCastleDot);
-        engine::GameObject* castleBtn = Under(hud, PlayerPaths::kCastleButton);
-        const bool castleDue = castleDot && castleDot->activeInHierarchy();
-        if ((castleDue || !previewSeen_ || HeroToPlace()) && Usable(castleBtn)) {
-            Tap(castleBtn, "castle-panel");
+        if (!Usable(target)) continue;
+        if (unlockDue) {
+            Tap(target, "hero-unlock");
+        } else {
+            detailSeen_.push_back(card->Hero_id());
+            Tap(target, "hero-detail");
+        }
+        return true;
+    }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "hero-panel");
+}
+
+bool ScriptedPlayer::InHeroDetail(engine::GameObject* panel) {
+    auto* detail = panel->GetComponent<HeroInfoPanel>();
+    engine::GameObject* up = Under(panel, PlayerPaths::kLevelUp);
+    if (detail && Placed(detail->hero_id) && Usable(up) && InView(up)) {
+        const double price = LevelPrice(detail->hero_id);
+        if (price > 0 && PlayerData::Instance().GetGold2() > options_.goldMargin * price) {
+            Hold(up, options_.holdSeconds, "hero-level");
             return true;
         }
-        return false;
     }
-
-    bool ScriptedPlayer::InCollection(engine::GameObject * panel) {
-        auto* heroes = panel->GetComponent<HeroPanel>();
-        if (!heroes) return CloseScreen(panel, "hero-panel");
-        engine::ScrollRect* scroll = heroes->scroll.get();
-        for (const auto& handle : heroes->item_list) {
-            HeroItem* card = handle.get();
-            if (!card || !card->gameObject()->activeInHierarchy()) continue;
-            engine::GameObject* unlock = card->unlock_mask.get();
-            engine::GameObject* info = card->info_btn.get();
-            const bool unlockDue = unlock && unlock->activeInHierarchy();
-            const bool levelDue =
-                Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy() &&
-                std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
-            if (!unlockDue && !levelDue) continue;
-            engine::GameObject* target = unlockDue ? unlock : info;
-            // A card on another page: drag the pages towards it.
-            const engine::Rect view =
-                scroll ? engine::ScreenRectOf(scroll->viewRect(),
-                                              scroll->gameObject()->GetComponentInParent<engine::Canvas>())
-                       : ViewOf(target);
-            const engine::Vector2 at = engine::EventSystem::ScreenPointOf(target);
-            if (!view.Contains(at)) {
-                const engine::Vector2 centre = view.center();
-                const float towards = at.x > centre.x ? -1.f : 1.f;
-                Gesture({centre.x - towards * view.width * 0.3f, centre.y},
-                        {centre.x + towards * view.width * 0.3f, centre.y}, 8, 2);
-                ++actions_["drag:hero-pages"];
-                return true;
-            }
-            if (!Usable(target)) continue;
-            if (unlockDue) {
-                Tap(target, "hero-unlock");
-            } else {
-                detailSeen_.push_back(card->Hero_id());
-                Tap(target, "hero-detail");
-            }
-            return true;
-        }
-        screensNext_ = Now() + options_.screensPause;
-        return CloseScreen(panel, "hero-panel");
+    engine::GameObject* star = Under(panel, PlayerPaths::kStarUp);
+    // The offer shows its price only with the fragments complete (a bare button would only toast).
+    engine::GameObject* offer = detail ? detail->star_up_obj.get() : nullptr;
+    if (detail && offer && offer->activeInHierarchy() && Usable(star) && InView(star)) {
+        Tap(star, detail->h() && detail->h()->is_unlock ? "hero-star" : "hero-unlock");
+        return true;
     }
+    return CloseScreen(panel, "hero-detail");
+}
 
-    bool ScriptedPlayer::InHeroDetail(engine::GameObject * panel) {
-        auto* detail = panel->GetComponent<HeroInfoPanel>();
-        engine::GameObject* up = Under(panel, PlayerPaths::kLevelUp);
-        if (detail && Placed(detail->hero_id) && Usable(up) && InView(up)) {
-            const double price = LevelPrice(detail->hero_id);
-            if (price > 0 && PlayerData::Instance().GetGold2() > options_.goldMargin * price) {
-                Hold(up, options_.holdSeconds, "hero-level");
+bool ScriptedPlayer::InPicker(engine::GameObject* panel) {
+    if (engine::GameObject* rows = Under(panel, PlayerPaths::kPickerRows)) {
+        for (int i = 0; i < rows->transform()->childCount(); ++i) {
+            engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
+            engine::GameObject* btn = Under(row, "btn");
+            if (row->activeInHierarchy() && Usable(btn) && InView(btn)) {
+                Tap(btn, "hero-place");
                 return true;
             }
         }
-        engine::GameObject* star = Under(panel, PlayerPaths::kStarUp);
-        // The offer shows its price only with the fragments complete (a bare button would only toast).
-        engine::GameObject* offer = detail ? detail->star_up_obj.get() : nullptr;
-        if (detail && offer && offer->activeInHierarchy() && Usable(star) && InView(star)) {
-            Tap(star, detail->h() && detail->h()->is_unlock ? "hero-star" : "hero-unlock");
-            return true;
-        }
-        return CloseScreen(panel, "hero-detail");
     }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "picker");
+}
 
-    bool ScriptedPlayer::InPicker(engine::GameObject * panel) {
-        if (engine::GameObject* rows = Under(panel, PlayerPaths::kPickerRows)) {
+bool ScriptedPlayer::InCastle(engine::GameObject* panel) {
+    PlayerData& pd = PlayerData::Instance();
+    engine::GameObject* up = Under(panel, PlayerPaths::kCastleUp);
+    const BattlefieldCfg* row = GameDataHelp::Instance().GetBattlefieldModelConfig(pd.GetBattlefieldLevel());
+    if (row && Usable(up) && pd.GetDiamond() - row->gold >= options_.diamondReserve) {
+        Tap(up, "castle-upgrade");
+        return true;
+    }
+    if (HeroToPlace()) {
+        if (engine::GameObject* rows = Under(panel, PlayerPaths::kCastleRows)) {
             for (int i = 0; i < rows->transform()->childCount(); ++i) {
-                engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
-                engine::GameObject* btn = Under(row, "btn");
-                if (row->activeInHierarchy() && Usable(btn) && InView(btn)) {
-                    Tap(btn, "hero-place");
+                engine::GameObject* choose =
+                    Under(rows->transform()->GetChild(i)->gameObject(), PlayerPaths::kRowChoose);
+                if (Usable(choose) && InView(choose)) {
+                    Tap(choose, "castle-choose");
+                    // A picker with no row for this slot closes and the screens rest.
                     return true;
                 }
             }
         }
-        screensNext_ = Now() + options_.screensPause;
-        return CloseScreen(panel, "picker");
     }
-
-    bool ScriptedPlayer::InCastle(engine::GameObject * panel) {
-        PlayerData& pd = PlayerData::Instance();
-        engine::GameObject* up = Under(panel, PlayerPaths::kCastleUp);
-        const BattlefieldCfg* row =
-            GameDataHelp::Instance().GetBattlefieldModelConfig(pd.GetBattlefieldLevel());
-        if (row && Usable(up) && pd.GetDiamond() - row->gold >= options_.diamondReserve) {
-            Tap(up, "castle-upgrade");
-            return true;
-        }
-        if (HeroToPlace()) {
-            if (engine::GameObject* rows = Under(panel, PlayerPaths::kCastleRows)) {
-                for (int i = 0; i < rows->transform()->childCount(); ++i) {
-                    engine::GameObject* choose =
-                        Under(rows->transform()->GetChild(i)->gameObject(), PlayerPaths::kRowChoose);
-                    if (Usable(choose) && InView(choose)) {
-                        Tap(choose, "castle-choose");
-                        // A picker with no row for this slot closes and the screens rest.
-                        return true;
-                    }
-                }
-            }
-        }
-        engine::GameObject* picture = Under(panel, PlayerPaths::kCastlePicture);
-        if (!previewSeen_ && Usable(picture)) {
-            previewSeen_ = true;
-            Tap(picture, "castle-preview");
-            return true;
-        }
-        screensNext_ = Now() + options_.screensPause;
-        return CloseScreen(panel, "castle");
+    engine::GameObject* picture = Under(panel, PlayerPaths::kCastlePicture);
+    if (!previewSeen_ && Usable(picture)) {
+        previewSeen_ = true;
+        Tap(picture, "castle-preview");
+        return true;
     }
+    screensNext_ = Now() + options_.screensPause;
+    return CloseScreen(panel, "castle");
+}
 
-    // ---- the shaft detail, bonus ball and received-items popups
-    // -----------------------------------------------
+// ---- the shaft detail, bonus ball and received-items popups
+// -----------------------------------------------
 
-    engine::GameObject* ScriptedPlayer::ShownPanelNamed(const char* name) {
-        Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(name);
-        return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+engine::GameObject* ScriptedPlayer::ShownPanelNamed(const char* name) {
+    Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(name);
+    return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
+}
+
+bool ScriptedPlayer::ShaftAndBallPopups() {
+    if (engine::GameObject* get = ShownPanelNamed("GetPanel")) {
+        engine::GameObject* close = Under(get, "Window/close_btn");
+        if (!Usable(close)) return true;  // the entries are still coming in
+        Tap(close, "get-close");
+        return true;
     }
-
-    bool ScriptedPlayer::ShaftAndBallPopups() {
-        if (engine::GameObject* get = ShownPanelNamed("GetPanel")) {
-            engine::GameObject* close = Under(get, "Window/close_btn");
-            if (!Usable(close)) return true;  // the entries are still coming in
-            Tap(close, "get-close");
+    if (engine::GameObject* award = ShownPanelNamed("HotBallAwardPanel")) {
+        engine::GameObject* video = Under(award, "Window/btn");
+        if (!awardPressed_ && Usable(video)) {
+            awardPressed_ = true;
+            Tap(video, "award-video");
             return true;
         }
-        if (engine::GameObject* award = ShownPanelNamed("HotBallAwardPanel")) {
-            engine::GameObject* video = Under(award, "Window/btn");
-            if (!awardPressed_ && Usable(video)) {
-                awardPressed_ = true;
-                Tap(video, "award-video");
-                return true;
-            }
-            // The video is playing: wait for its result.
-            const auto* panel = award->GetComponent<HotBallAwardPanel>();
-            if (awardPressed_ && panel && panel->btn.get() && panel->btn->playing) return true;
-            Tap(Under(award, "Window/closeBtn"), "award-close");
-            return true;
-        }
-        awardPressed_ = false;
-        if (engine::GameObject* detail = ShownPanelNamed("UpgradePanel")) {
-            const auto* panel = detail->GetComponent<UpgradePanel>();
-            engine::GameObject* multiplier = Under(detail, "Window/multilBtn");
-            engine::GameObject* buy = Under(detail, "Window/goldBtn");
-            if (!detailBought_ && panel && Usable(multiplier) && panel->multil != 3) {
-                Tap(multiplier, "detail-multiplier");
-            } else if (!detailBought_ && Usable(buy)) {
-                detailBought_ = true;
-                Tap(buy, "detail-buy");
-            } else {
-                Tap(Under(detail, "Window/closeBtn"), "detail-close");
-            }
-            return true;
-        }
-        detailBought_ = false;
-        if (engine::GameObject* hud = ShownPanelNamed("HUDPanel")) {
-            engine::GameObject* ball = Under(hud, PlayerPaths::kHotBall);
-            if (Usable(ball) && InView(ball)) {
-                Tap(ball, "hot-ball");
-                return true;
-            }
-        }
-        return false;
+        // The video is playing: wait for its result.
+        const auto* panel = award->GetComponent<HotBallAwardPanel>();
+        if (awardPressed_ && panel && panel->btn.get() && panel->btn->playing) return true;
+        Tap(Under(award, "Window/closeBtn"), "award-close");
+        return true;
     }
-
-    bool ScriptedPlayer::ShaftDetail() {
-        const GameDataHelp& data = GameDataHelp::Instance();
-        PlayerData& player = PlayerData::Instance();
-        const double gold = player.GetGold2();
-        const std::vector<engine::GameObject*> shafts = Shafts();
-        for (size_t i = 0; i < shafts.size(); ++i) {
-            const int line = static_cast<int>(i) + 1;
-            engine::GameObject* button = Under(shafts[i], PlayerPaths::kDetail);
-            if (!Usable(button) || !InView(button)) continue;
-            // What "最大" would buy: the levels whose summed prices the gold covers.
-            const int level = player.GetSummonerLevel(line);
-            double sum = 0;
-            int levels = 0;
-            for (const SummonerCfg* row = data.GetSummonerConfig(line, level);
-                 row && data.GetSummonerConfig(line, level + levels + 1);
-                 row = data.GetSummonerConfig(line, level + levels)) {
-                sum += row->upgradeGold;
-                if (sum > gold) break;
-                ++levels;
-            }
-            if (levels < 5) continue;
-            Tap(button, "detail");
+    awardPressed_ = false;
+    if (engine::GameObject* detail = ShownPanelNamed("UpgradePanel")) {
+        const auto* panel = detail->GetComponent<UpgradePanel>();
+        engine::GameObject* multiplier = Under(detail, "Window/multilBtn");
+        engine::GameObject* buy = Under(detail, "Window/goldBtn");
+        if (!detailBought_ && panel && Usable(multiplier) && panel->multil != 3) {
+            Tap(multiplier, "detail-multiplier");
+        } else if (!detailBought_ && Usable(buy)) {
+            detailBought_ = true;
+            Tap(buy, "detail-buy");
+        } else {
+            Tap(Under(detail, "Window/closeBtn"), "detail-close");
+        }
+        return true;
+    }
+    detailBought_ = false;
+    if (engine::GameObject* hud = ShownPanelNamed("HUDPanel")) {
+        engine::GameObject* ball = Under(hud, PlayerPaths::kHotBall);
+        if (Usable(ball) && InView(ball)) {
+            Tap(ball, "hot-ball");
             return true;
         }
-        return false;
     }
+    return false;
+}
+
+bool ScriptedPlayer::ShaftDetail() {
+    const GameDataHelp& data = GameDataHelp::Instance();
+    PlayerData& player = PlayerData::Instance();
+    const double gold = player.GetGold2();
+    const std::vector<engine::GameObject*> shafts = Shafts();
+    for (size_t i = 0; i < shafts.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        engine::GameObject* button = Under(shafts[i], PlayerPaths::kDetail);
+        if (!Usable(button) || !InView(button)) continue;
+        // What "最大" would buy: the levels whose summed prices the gold covers.
+        const int level = player.GetSummonerLevel(line);
+        double sum = 0;
+        int levels = 0;
+        for (const SummonerCfg* row = data.GetSummonerConfig(line, level);
+             row && data.GetSummonerConfig(line, level + levels + 1);
+             row = data.GetSummonerConfig(line, level + levels)) {
+            sum += row->upgradeGold;
+            if (sum > gold) break;
+            ++levels;
+        }
+        if (levels < 5) continue;
+        Tap(button, "detail");
+        return true;
+    }
+    return false;
+}
 
 }  // namespace game::sim

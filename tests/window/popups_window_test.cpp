@@ -1,6 +1,6 @@
 // The shaft detail (with its gains), the received items (a fragment pack) and the bonus ball's award
 // drawn by the window into PNGs, each text drawn in a font that covers it. The pictures are kept under
-// build/pictures when the tests run from the source folder.
+// the build folder's pictures/.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -32,7 +32,8 @@ protected:
         game::PlayerData::Instance().SetRole(game::Role::Adult);
     }
 
-    // Renders the screen to `name`, copies it to build/pictures, and checks the panel's texts and pixels.
+    // Renders the screen to `name`, copies it to the build folder's pictures/, and checks the panel's texts
+    // and pixels.
     void Picture(Vessmark::BaseUI* panel, const std::string& name) {
         ASSERT_NE(panel, nullptr);
         StepSeconds(1.5, 1.0 / 60.0);
@@ -58,12 +59,9 @@ protected:
             }
         SDL_FreeSurface(png);
         EXPECT_GT(bright, 500) << name << " shows its texts";
-        const std::filesystem::path kept = std::filesystem::current_path() / "build";
-        if (std::filesystem::is_directory(kept)) {
-            std::filesystem::create_directories(kept / "pictures");
-            std::filesystem::copy_file(file, kept / "pictures" / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        const std::filesystem::path kept = MINECASTLE_PICTURES_DIR;
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy_file(file, kept / name, std::filesystem::copy_options::overwrite_existing);
         EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
     }
 };

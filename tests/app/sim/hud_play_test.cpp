@@ -145,7 +145,8 @@ TEST_F(HudPlayTest, TheBossButtonOpensThePreviewWhoseMaskCoversTheSlotsAndItsBut
     ASSERT_TRUE(Shows(overlay->bossBtn->gameObject()));
     EXPECT_GE(waited, 59);
 
-    // A slot button, uncovered, takes its click (its panel is a later one: the error line shows it asked).
+    // A slot button, uncovered, takes its click: the castle panel (a slot in use) or the hero picker (an open
+    // slot) opens, and its close button closes it.
     const auto* slots = engine::FindObjectOfType<game::HUDManager>();
     ASSERT_NE(slots, nullptr);
     ASSERT_FALSE(slots->addBtns().empty());
@@ -154,8 +155,14 @@ TEST_F(HudPlayTest, TheBossButtonOpensThePreviewWhoseMaskCoversTheSlotsAndItsBut
     GameObject* hit = engine::EventSystem::Get().ClickAt(at);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit->transform()->IsChildOf(slot->transform()));
-    const size_t asked = MissingPanels().size();
-    EXPECT_GE(asked, 1u);
+    Step(1);
+    Vessmark::BaseUI* picker = panels()->FindUI("HeroChoosePanel");
+    if (!picker || !Shows(picker->gameObject())) picker = panels()->FindUI("CastlePanel");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(Shows(picker->gameObject()));
+    ASSERT_TRUE(Reaches(picker, "Window/closeBtn"));
+    Step(1);
+    EXPECT_FALSE(Shows(picker->gameObject()));
 
     ASSERT_TRUE(Reaches(overlay, "bossBtn"));
     Step(1);
@@ -175,7 +182,7 @@ TEST_F(HudPlayTest, TheBossButtonOpensThePreviewWhoseMaskCoversTheSlotsAndItsBut
     hit = engine::EventSystem::Get().ClickAt(engine::EventSystem::ScreenPointOf(upgrade));
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == mask || hit->transform()->IsChildOf(preview->transform())) << hit->name();
-    EXPECT_EQ(MissingPanels().size(), asked);
+    EXPECT_FALSE(Shows(picker->gameObject())) << "the cover took the clicks";
 
     EXPECT_TRUE(Reaches(preview, "Window/closeBtn"));
     Step(1);
@@ -240,9 +247,9 @@ TEST_F(HudPlayTest, AFallenSaveStillStartsTheDisplayAndPlay) {
     EXPECT_EQ(game::PlayerData::Instance().GetPlayerState(), -1);
     // The cover lies over the fallen castle, whose hit points are 0.
     EXPECT_EQ(Shows(hud()->reviveMask.get()), game::GameWorld::Instance()->Battlefield()->HP() == 0);
-    // The revive panel is a later one: asked for, and play went on.
-    const std::vector<std::string> missing = MissingPanels();
-    EXPECT_NE(std::find(missing.begin(), missing.end(), "ResurrectionPanel"), missing.end());
+    // The revive panel is offered over the display, and play went on.
+    EXPECT_TRUE(panels()->HasShow("ResurrectionPanel"));
+    EXPECT_TRUE(MissingPanels().empty());
     EXPECT_NE(stage(), nullptr);
 }
 
