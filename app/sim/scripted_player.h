@@ -15,6 +15,12 @@
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
 //            the cheapest interactable upgrade button.
+// Before those, the progression panels, which cover the screen while open:
+//   sign-in  the received-items popup closed first; the sign-in claimed when offered, then closed;
+//   tasks    while the task panel is open: each claimable row (in view) claimed, then the other tab when
+//            its red point shows, then the panel closed; the display's task button when its dot shows;
+//   shop     opened through the display's shop button every `shopEvery` seconds of game time and closed
+//            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths.
 //
@@ -60,6 +66,7 @@ struct PlayerOptions {
     double waitMax = 1.5;
     double swipeEvery = 2;
     float swipeReach = 3;
+    double shopEvery = 600;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -83,6 +90,9 @@ private:
 
     void Look();
     bool Revive();
+    bool SignIn();
+    bool Tasks();
+    bool Shop();
     bool Swipe();
     bool NextShaft();
     bool Diamonds();
@@ -99,6 +109,7 @@ private:
     std::deque<Frame> gesture_;
     double nextLook_ = 0;
     double lastSwipe_ = -1e9;
+    double lastShop_ = 0;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     std::map<std::string, int> actions_;

@@ -25,7 +25,8 @@ using nlohmann::json;
 // Every panel the interface opens by name; each piece of interface work adds the ones it lands.
 const std::vector<std::string>& OpenedByName() {
     static const std::vector<std::string> names{
-        "AntiAddictionPanel", "InterstitialAdPanel", "Toast", "LoadingPanel", "HUDPanel",
+        "AntiAddictionPanel", "InterstitialAdPanel", "Toast",     "LoadingPanel", "HUDPanel",
+        "TaskPanel",          "SignPanel",           "ShopPanel", "RankPanel",
     };
     return names;
 }

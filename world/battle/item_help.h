@@ -19,7 +19,7 @@
 namespace game {
 
 // Where a received-items panel's items came from.
-enum class ChestType : int { Fight = 1 };
+enum class ChestType : int { Fight = 1, Shop = 2 };
 
 class ItemHelp : public Singleton<ItemHelp> {
 public:

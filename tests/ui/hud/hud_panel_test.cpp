@@ -137,8 +137,8 @@ TEST_F(HudTest, WithoutAnyPanelTemplateTheShowStillStartsPlay) {
     game::MsgCenter::Instance().RegisterObserver(MsgType::GameStart,
                                                  game::EventListenerDelegate(&probe, &Probe::OnMsg));
     ASSERT_NE(Show(), nullptr);
-    EXPECT_EQ(MissingPanels(), (std::vector<std::string>{"ResurrectionPanel", "SignPanel"}));
-    EXPECT_EQ(probe.errors, 2);
+    EXPECT_EQ(MissingPanels(), (std::vector<std::string>{"ResurrectionPanel"}));
+    EXPECT_EQ(probe.errors, 1);
     game::MsgCenter::Instance().RemoveObserver(MsgType::GameStart,
                                                game::EventListenerDelegate(&probe, &Probe::OnMsg));
     EXPECT_EQ(log().Count(engine::LogType::Exception), 0);
