@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ protected:
     // A new run with the received-items popup as a recording panel.
     void Fresh() {
         UseTables({}, {});
-        // The received-items popup as a recording panel.
+        // The received-items popup as a recording panel (in place of the shared test asset's link).
+        std::filesystem::remove(overlayDir() / "UI/GetPanel.json");
         std::ofstream(overlayDir() / "UI/GetPanel.json")
             << R"({"name": "GetPanel", "transform": {"kind": "RectTransform", "anchorMin": [0, 0], )"
             << R"("anchorMax": [1, 1]}, "components": [{"type": "ProgressTests.ShopGetPanel"}]})";
