@@ -132,7 +132,6 @@ void TaskPanel::Init() {
 }
 
 void TaskPanel::Refresh() {
-    Clear();
     RefreshList();
     RefreshRedPoint();
     RefreshButton();
@@ -181,15 +180,25 @@ void TaskPanel::OnTaskComplete(MsgType, const MsgArgs&) {
 }
 
 void TaskPanel::Clear() {
+    Recycle();
+    for (const auto& h : parked_) {
+        if (TaskDailyItem* row = h.get()) row->gameObject()->SetActive(false);
+    }
+    parked_.clear();
+}
+
+void TaskPanel::Recycle() {
     for (const auto& h : items_) {
         TaskDailyItem* row = h.get();
-        if (row && pool_.Recycle(row)) row->gameObject()->SetActive(false);
+        if (row && pool_.Recycle(row)) parked_.push_back(h);
     }
     items_.clear();
 }
 
 void TaskPanel::RefreshList() {
-    Clear();
+    // Rows back to the pool stay on while the list is built: most are handed out again at once, and only
+    // those left over are switched off.
+    Recycle();
     scratch_.clear();
     int skipped = 0;
     for (TaskManager::RuntimeTaskData* t : TaskManager::Instance().Tasks()) {
@@ -216,6 +225,11 @@ void TaskPanel::RefreshList() {
         items_.emplace_back(row);
     }
     scratch_.clear();
+    for (const auto& h : parked_) {
+        TaskDailyItem* row = h.get();
+        if (row && !pool_.IsHandedOut(row)) row->gameObject()->SetActive(false);
+    }
+    parked_.clear();
     FitContent();
 }
 

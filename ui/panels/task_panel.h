@@ -97,9 +97,12 @@ private:
     void OnTaskEvent(MsgType type, const MsgArgs& args);
     void OnTaskComplete(MsgType type, const MsgArgs& args);
     void FitContent();
+    // Every shown row back to the pool, still on (parked until the list is built).
+    void Recycle();
 
     ComponentPool<TaskDailyItem> pool_;
     std::vector<engine::Handle<TaskDailyItem>> items_;
+    std::vector<engine::Handle<TaskDailyItem>> parked_;
     std::vector<TaskManager::RuntimeTaskData*> scratch_;
 };
 
