@@ -54,7 +54,9 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     EXPECT_TRUE(json["log"].contains("errors"));
     EXPECT_TRUE(json["wall"].contains("seconds"));
     EXPECT_TRUE(json["wall"].contains("framesPerSecond"));
-    EXPECT_EQ(json.size(), 9u) << json.dump(2);
+    EXPECT_TRUE(json["progress"].contains("tasksClaimed"));
+    EXPECT_TRUE(json["progress"].contains("signInDays"));
+    EXPECT_EQ(json.size(), 10u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
