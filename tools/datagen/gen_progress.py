@@ -142,14 +142,16 @@ def sign_row(day, at):
     big = day == 7
     size = [600, 170] if big else [180, 220]
     icon_at = [-120, 10] if big else [0, 10]
+    # A second picture: beside the first on the wide card, a badge in the corner of a small one.
+    icon2_at, icon2_size, num2_at = ([120, 10], [96, 96], [120, -70]) if big else ([52, 48], [56, 56], [52, 6])
     return {"name": "day%d" % day, "layer": UI, "transform": rect(anchoredPosition=at, sizeDelta=size),
             "components": [{"type": "UI.Image", "fields": {"color": ROW_BACK, "raycastTarget": False}},
                            {"type": "SignItem", "fields": fields}],
             "children": [text("title", [0, size[1] / 2 - 22], [170, 36], "第%d天" % day, 26, GOLD),
                          image("icon", icon_at, [96, 96], "#FFFFFFFF"),
                          text("num", [icon_at[0], -70], [120, 34], "0", 26),
-                         dict(image("icon2", [120, 10], [96, 96], "#FFFFFFFF"), active=False),
-                         dict(text("num2", [120, -70], [120, 34], "0", 26), active=False),
+                         dict(image("icon2", icon2_at, icon2_size, "#FFFFFFFF"), active=False),
+                         dict(text("num2", num2_at, [70, 30], "0", 24), active=False),
                          dict(image("check", [0, 0], size, "#000000A0",
                                     [text("Label", [0, 0], [170, 50], "已领取", 30, "#7CFC7CFF")]), active=False)]}
 
