@@ -8,6 +8,7 @@
 
 #include "app/sim/run_checker.h"
 #include "data/roster/hero_data_manager.h"
+#include "data/roster/task_manager.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
@@ -119,6 +120,15 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
                        {"levelsBought", totals.heroLevelsBought},
                        {"castleLevelsBought", totals.castleLevelsBought}};
     }
+    int claims = 0;
+    if (TaskManager::HasInstance()) {
+        for (const auto* list :
+             {&TaskManager::Instance().dailyDatas(), &TaskManager::Instance().achievementDatas()}) {
+            for (const TaskData& d : *list)
+                claims += d.completeNum;
+        }
+    }
+    j["progress"] = {{"tasksClaimed", claims}, {"signInDays", data.GetSignNum()}};
     j["actions"] = nlohmann::json::object();
     for (const auto& [kind, count] : totals.actions)
         j["actions"][kind] = count;
@@ -162,6 +172,11 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
             text += fmt::format("{}{} {}", text.empty() ? "" : ", ", it.key(), it.value().get<int>());
         return text.empty() ? std::string("none") : text;
     };
+    if (s.contains("progress")) {
+        lines.push_back(fmt::format("sim: tasks claimed {}, sign-in days {}",
+                                    s["progress"]["tasksClaimed"].get<int>(),
+                                    s["progress"]["signInDays"].get<int>()));
+    }
     lines.push_back("sim: actions: " + pairs(s["actions"]));
     lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));
     if (s.contains("progression")) {

@@ -29,6 +29,9 @@
 #include "ui/panels/reborn_panel.h"
 #include "ui/panels/reborn_rows.h"
 #include "ui/panels/reborn_tips_panel.h"
+#include "ui/panels/shop_panel.h"
+#include "ui/panels/sign_panel.h"
+#include "ui/panels/task_panel.h"
 #include "ui/panels/turntable_panel.h"
 #include "ui/panels/ui_buffs.h"
 #include "ui/panels/upgrade_panel.h"
@@ -180,8 +183,11 @@ void ScriptedPlayer::Look() {
     if (Preview()) return;
     if (Popups()) return;
     if (ShaftAndBallPopups()) return;
+    if (SignIn()) return;
     // A boss while the castle stands well comes before the panels' errands.
     if (Boss()) return;
+    if (Tasks()) return;
+    if (Shop()) return;
     if (Progress()) return;
     if (HeroScreens()) return;
     if (LevelUp()) return;
@@ -328,6 +334,91 @@ bool ScriptedPlayer::Revive() {
         return true;
     }
     return false;
+}
+
+// ---- the progression panels
+
+namespace {
+
+// A panel a person sees: shown and on screen.
+template <class T>
+T* OpenPanel(const char* name) {
+    auto* panel = dynamic_cast<T*>(Vessmark::UIManager::Instance()->FindUI(name));
+    return panel && panel->gameObject()->activeInHierarchy() ? panel : nullptr;
+}
+
+engine::GameObject* ObjectOf(const engine::Component* c) {
+    return c ? c->gameObject() : nullptr;
+}
+
+}  // namespace
+
+bool ScriptedPlayer::SignIn() {
+    // The received-items popup stands in front of whatever opened it.
+    if (Vessmark::BaseUI* got = OpenPanel<Vessmark::BaseUI>("GetPanel")) {
+        engine::GameObject* close = Under(got->gameObject(), "Window/close_btn");
+        if (!close) close = Under(got->gameObject(), "close_btn");
+        if (!Usable(close)) return true;  // wait for its entries to come in
+        Tap(close, "get-close");
+        return true;
+    }
+    auto* sign = OpenPanel<SignPanel>("SignPanel");
+    if (!sign) return false;
+    if (engine::GameObject* get = ObjectOf(sign->getBtn.get()); Usable(get)) {
+        Tap(get, "sign-in");
+        return true;
+    }
+    if (engine::GameObject* close = ObjectOf(sign->clsBtn.get()); Usable(close)) {
+        Tap(close, "sign-close");
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedPlayer::Tasks() {
+    if (auto* tasks = OpenPanel<TaskPanel>("TaskPanel")) {
+        for (const auto& h : tasks->items()) {
+            engine::GameObject* claim = h.get() ? ObjectOf(h->btn.get()) : nullptr;
+            if (Usable(claim) && InView(claim)) {
+                Tap(claim, "task-claim");
+                return true;
+            }
+        }
+        const bool onDaily = tasks->tasktag == TaskState::Daily;
+        engine::GameObject* other = ObjectOf(onDaily ? tasks->achievement_btn.get() : tasks->daily_btn.get());
+        const engine::GameObject* dot =
+            onDaily ? tasks->achievement_red_point.get() : tasks->daily_red_point.get();
+        if (dot && dot->activeInHierarchy() && Usable(other)) {
+            Tap(other, "task-tab");
+            return true;
+        }
+        engine::GameObject* close = Under(tasks->gameObject(), "closeBtn");
+        if (!Usable(close)) return false;
+        Tap(close, "task-close");
+        return true;
+    }
+    auto* hud = OpenPanel<HUDPanel>("HUDPanel");
+    engine::GameObject* dot = hud ? Under(hud->gameObject(), "group/taskBtn/tastRedDot") : nullptr;
+    engine::GameObject* open = hud ? Under(hud->gameObject(), "group/taskBtn") : nullptr;
+    if (!dot || !dot->activeInHierarchy() || !Usable(open)) return false;
+    Tap(open, "task-open");
+    return true;
+}
+
+bool ScriptedPlayer::Shop() {
+    if (auto* shop = OpenPanel<ShopPanel>("ShopPanel")) {
+        engine::GameObject* close = Under(shop->gameObject(), "closeBtn");
+        if (!Usable(close)) return false;
+        Tap(close, "shop-close");
+        return true;
+    }
+    if (Now() - lastShop_ < options_.shopEvery) return false;
+    auto* hud = OpenPanel<HUDPanel>("HUDPanel");
+    engine::GameObject* open = hud ? Under(hud->gameObject(), "group/shopBtn") : nullptr;
+    if (!Usable(open)) return false;
+    lastShop_ = Now();
+    Tap(open, "shop-open");
+    return true;
 }
 
 bool ScriptedPlayer::Swipe() {

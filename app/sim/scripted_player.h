@@ -42,6 +42,12 @@
 //            once it shows; the flying bonus ball when it can be tapped.
 //   detail   (before upgrade) a shaft in view whose "最大" would buy 5 levels or more with the gold:
 //            its detail button.
+// Before those, the progression panels, which cover the screen while open:
+//   sign-in  the received-items popup closed first; the sign-in claimed when offered, then closed;
+//   tasks    while the task panel is open: each claimable row (in view) claimed, then the other tab when
+//            its red point shows, then the panel closed; the display's task button when its dot shows;
+//   shop     opened through the display's shop button every `shopEvery` seconds of game time and closed
+//            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -144,6 +150,7 @@ struct PlayerOptions {
 struct PlayerProgress {
     int rebirthRewards = 0;  // diamonds of the confirmed rebirths
     int spins = 0;
+    double shopEvery = 600;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -171,6 +178,9 @@ private:
     bool Popups();
     bool LevelUp();
     bool Revive();
+    bool SignIn();
+    bool Tasks();
+    bool Shop();
     bool Swipe();
     bool Boss();
     bool NextShaft();
@@ -212,6 +222,7 @@ private:
     // The kind of the last action started, and when the last jump button was tapped.
     std::string lastKind_;
     double lastJump_ = -1e9;
+    double lastShop_ = 0;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     // The video choice drawn for each popup shown (dropped when it is no longer shown).

@@ -401,11 +401,12 @@ bool PlayerData::IsSign() const {
 void PlayerData::SetSignFlag(int flag) {
     SetInt("key_sign_flag", flag);
 }
+// A negative count (a hand-edited save) reads as no day taken.
 int PlayerData::GetSignNum() const {
-    return GetInt("key_sign_num", 0);
+    return std::max(0, GetInt("key_sign_num", 0));
 }
 int PlayerData::AddSignNum() {
-    return AddClamped("key_sign_num", 0, 1);
+    return AddClamped("key_sign_num", 0, 1, 1);
 }
 int PlayerData::GetAntiTime() const {
     return GetInt("key_anti_time", 0);

@@ -148,7 +148,9 @@ TypeInfo& TypeRegistry::Add(std::type_index type, std::string fullName, TypeKind
     auto dot = fullName.rfind('.');
     info.name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
     byName_[info.fullName] = &info;
-    byName_[info.name] = &info;
+    // A short name never hides a type whose full name it is ("Tests.SignPanel" leaves "SignPanel" alone).
+    auto held = byName_.find(info.name);
+    if (held == byName_.end() || held->second->fullName != info.name) byName_[info.name] = &info;
     return info;
 }
 

@@ -380,7 +380,8 @@ public:
         return TypeBuilder<E>(*this, Add(typeid(E), std::move(fullName), TypeKind::Enum));
     }
 
-    // By full name, else by short name (the last registered of that name).
+    // By full name, else by short name (the last registered of that name, unless a type has that name as
+    // its full name).
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* FindIgnoreCase(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;

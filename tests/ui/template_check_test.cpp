@@ -37,6 +37,11 @@ const std::vector<std::string>& OpenedByName() {
         "TurntablePanel",
         "CashOutPanel",
         "CashPanel",
+        // Tasks, sign-in, shop and leaderboard.
+        "TaskPanel",
+        "SignPanel",
+        "ShopPanel",
+        "RankPanel",
         // The castle panels.
         "CastlePanel",
         "HeroChoosePanel",

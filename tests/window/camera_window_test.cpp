@@ -184,12 +184,15 @@ TEST_F(CameraWindowTest, TheWorldSceneShowsTheBattleStripAboveTheMineYard) {
 
 #ifdef MINECASTLE_PATH
 // The command a player or a reviewer runs: the boot scene brings the world beside it, and the frame is split
-// (taken once the loading screen has given way to the display).
+// (taken once the loading screen has given way to the display). The save has taken the day's sign-in, so
+// no panel covers the view.
 TEST_F(CameraWindowTest, TheScreenshotCommandShowsTheSplitView) {
     const auto out = dataDir() / "screenshot.png";
+    const auto save = testing_support::TestAssetsDir().parent_path() / "fixtures/saves/mid.kvs";
     const std::string command = std::string("'") + MINECASTLE_PATH + "' screenshot --seconds 6 --out '" +
                                 out.string() + "' --data-dir '" + (dataDir() / "cli").string() +
-                                "' > /dev/null 2>&1";
+                                "' --save '" + save.string() +
+                                "' --start '2027-01-04 09:00:00' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Png png(out);
     ASSERT_NE(png.s, nullptr);

@@ -59,7 +59,9 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     for (const char* key : {"rebirthRewards", "attributes", "spins"}) {
         EXPECT_TRUE(json["progression"].contains(key)) << key;
     }
-    EXPECT_EQ(json.size(), 11u) << json.dump(2);
+    EXPECT_TRUE(json["progress"].contains("tasksClaimed"));
+    EXPECT_TRUE(json["progress"].contains("signInDays"));
+    EXPECT_EQ(json.size(), 12u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.

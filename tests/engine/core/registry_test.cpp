@@ -295,3 +295,34 @@ TEST_F(RegistryTest, AFieldOrMethodUsedOnAnObjectOfAnotherTypeIsRefused) {
 }
 
 }  // namespace
+
+namespace registry_tests {
+class Panel : public engine::Component {};
+class PanelStandIn : public engine::Component {};
+class Later : public engine::Component {};
+class LaterStandIn : public engine::Component {};
+}  // namespace registry_tests
+
+namespace {
+
+TEST(RegistryNames, AShortNameNeverHidesATypeRegisteredUnderItAsItsFullName) {
+    using namespace registry_tests;
+    engine::TypeRegistry& r = engine::TypeRegistry::Get();
+    // The real type first, a stand-in of the same short name after it, and the other way round.
+    r.Component<Panel>("RegistryNamesPanel");
+    r.Component<PanelStandIn>("StandIns.RegistryNamesPanel");
+    r.Component<LaterStandIn>("StandIns.RegistryNamesLater");
+    EXPECT_EQ(r.Find("RegistryNamesLater"), r.Find<LaterStandIn>());  // no real one yet: the short name
+    r.Component<Later>("RegistryNamesLater");
+    for (const char* name : {"RegistryNamesPanel", "RegistryNamesLater"}) {
+        SCOPED_TRACE(name);
+        const engine::TypeInfo* found = r.Find(name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->fullName, name);
+        const std::string standIn = std::string("StandIns.") + name;
+        ASSERT_NE(r.Find(standIn), nullptr);
+        EXPECT_EQ(r.Find(standIn)->name, name);
+    }
+}
+
+}  // namespace

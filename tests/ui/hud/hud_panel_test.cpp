@@ -143,7 +143,7 @@ TEST_F(HudTest, ThePlayTimeClockShowsOnlyForAPlayerWhoIsNotAnAdult) {
     EXPECT_EQ(hud->anit->GetComponentInChildren<engine::Text>()->text, "00:00");
 }
 
-TEST_F(HudTest, WithoutAnyPanelTemplateTheShowStillStartsPlay) {
+TEST_F(HudTest, TheShowFindsEveryPanelItAsksForAndStartsPlay) {
     options_.overlay = testing_support::TestAssetsDir();
     FreshSave();
     player().SetPlayerState(-1);
@@ -159,8 +159,9 @@ TEST_F(HudTest, WithoutAnyPanelTemplateTheShowStillStartsPlay) {
     game::MsgCenter::Instance().RegisterObserver(MsgType::GameStart,
                                                  game::EventListenerDelegate(&probe, &Probe::OnMsg));
     ASSERT_NE(Show(), nullptr);
-    EXPECT_EQ(MissingPanels(), (std::vector<std::string>{"SignPanel"}));
-    EXPECT_EQ(probe.errors, 1);
+    // Every panel the show asks for has its template now: none is missing when play starts.
+    EXPECT_TRUE(MissingPanels().empty());
+    EXPECT_EQ(probe.errors, 0);
     game::MsgCenter::Instance().RemoveObserver(MsgType::GameStart,
                                                game::EventListenerDelegate(&probe, &Probe::OnMsg));
     EXPECT_EQ(log().Count(engine::LogType::Exception), 0);
