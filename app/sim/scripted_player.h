@@ -144,13 +144,14 @@ struct PlayerOptions {
     double goldMargin = 3;
     // After a hero or castle screen closes with nothing left to do, the screens wait this long.
     double screensPause = 20;
+    // The shop is opened (and closed) every this many seconds of game time.
+    double shopEvery = 600;
 };
 
 // What the progress rule did, for the run's summary.
 struct PlayerProgress {
     int rebirthRewards = 0;  // diamonds of the confirmed rebirths
     int spins = 0;
-    double shopEvery = 600;
 };
 
 // The player's seed from the run's: a different stream for the same number.
