@@ -400,7 +400,9 @@ bool ScriptedPlayer::Tasks() {
     auto* hud = OpenPanel<HUDPanel>("HUDPanel");
     engine::GameObject* dot = hud ? Under(hud->gameObject(), "group/taskBtn/tastRedDot") : nullptr;
     engine::GameObject* open = hud ? Under(hud->gameObject(), "group/taskBtn") : nullptr;
-    if (!dot || !dot->activeInHierarchy() || !Usable(open)) return false;
+    if (!dot || !dot->activeInHierarchy() || !Usable(open) || Now() < taskRetry_) return false;
+    // A tap that opened nothing is not repeated at once.
+    taskRetry_ = Now() + 30;
     Tap(open, "task-open");
     return true;
 }

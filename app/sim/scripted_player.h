@@ -224,6 +224,7 @@ private:
     std::string lastKind_;
     double lastJump_ = -1e9;
     double lastShop_ = 0;
+    double taskRetry_ = 0;
     // The video choice drawn for the shaft whose offer is shown (dropped once the offer moves on).
     std::map<int, bool> videoChoice_;
     // The video choice drawn for each popup shown (dropped when it is no longer shown).
