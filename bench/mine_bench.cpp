@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
 #include "bench/profile_window.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
@@ -109,22 +110,7 @@ void WriteBenchTables(const std::filesystem::path& dir) {
          {"BattlefieldCfg", json::array({TableFiles::G("BattlefieldCfg", {{"id", 1}, {"hp", 1000}})})}});
 }
 
-// A folder of its own under the temporary folder, removed with it.
-struct Folder {
-    explicit Folder(const char* name)
-        : path_(std::filesystem::temp_directory_path() /
-                (std::string(name) + "-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::Folder;
 
 struct Mine {
     Folder tables{"minecastle-mine-bench"};

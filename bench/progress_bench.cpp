@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_folder.h"
 #include "bench/bench_runtime.h"
 #include "data/roster/task_manager.h"
 #include "data/save/player_data.h"
@@ -33,21 +34,7 @@ using testing_support::TableFiles;
 constexpr int kTasks = 40;
 constexpr double kFrame = 1.0 / 60.0;
 
-struct Folder {
-    explicit Folder(const char* name)
-        : path_(std::filesystem::temp_directory_path() /
-                (std::string(name) + "-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::Folder;
 
 struct Panels {
     Folder overlay{"minecastle-progress-bench"};
