@@ -188,6 +188,7 @@ void ScriptedPlayer::Look() {
     if (Boss()) return;
     if (Tasks()) return;
     if (Shop()) return;
+    if (Settings()) return;
     if (Progress()) return;
     if (HeroScreens()) return;
     if (LevelUp()) return;
@@ -420,6 +421,31 @@ bool ScriptedPlayer::Shop() {
     if (!Usable(open)) return false;
     lastShop_ = Now();
     Tap(open, "shop-open");
+    return true;
+}
+
+bool ScriptedPlayer::Settings() {
+    if (engine::GameObject* panel = ShownPanelNamed("SettingPanel")) {
+        engine::GameObject* music = Under(panel, "Window/miusc");
+        if (settingsTaps_ < 2 && music && music->activeInHierarchy()) {
+            ++settingsTaps_;
+            Tap(music, "music-switch");
+            return true;
+        }
+        engine::GameObject* close = Under(panel, "Window/closeBtn");
+        if (!Usable(close)) return true;  // the panel still comes in
+        Tap(close, "settings-close");
+        return true;
+    }
+    if (settingsOpened_ || Now() < options_.settingsAfter) return false;
+    engine::GameObject* hud = ShownPanelNamed("HUDPanel");
+    engine::GameObject* open = hud ? Under(hud, "group/settingBtn") : nullptr;
+    if (!Usable(open)) return false;
+    engine::GameObject* cover = Vessmark::UIManager::Instance()->mask();
+    if (cover && cover->activeInHierarchy()) return false;
+    settingsOpened_ = true;
+    settingsTaps_ = 0;
+    Tap(open, "settings-open");
     return true;
 }
 

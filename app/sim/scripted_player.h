@@ -32,7 +32,7 @@
 // Before these, the reward popups and the display's level-up button:
 //   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
 //            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
-//            shown; the settings are left alone;
+//            shown (the settings have a rule of their own);
 //   level-up the display's `upgradeBtn` when shown.
 // Between the reward popups and the level-up button, the popups of the shaft detail, the bonus ball and the
 // received items:
@@ -48,6 +48,8 @@
 //            its red point shows, then the panel closed; the display's task button when its dot shows;
 //   shop     opened through the display's shop button every `shopEvery` seconds of game time and closed
 //            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
+//   settings once a session, `settingsAfter` s into it, with no dialog up: the display's settings button,
+//            the music switch (`miusc`) off and on again, then the close button.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -146,6 +148,10 @@ struct PlayerOptions {
     double screensPause = 20;
     // The shop is opened (and closed) every this many seconds of game time.
     double shopEvery = 600;
+    // The settings are visited once a session, this many seconds of game time into it.
+    double settingsAfter = 300;
+    // The share of prologues skipped (drawn once a prologue).
+    double prologueSkipShare = 0.2;
 };
 
 // What the progress rule did, for the run's summary.
@@ -182,6 +188,7 @@ private:
     bool SignIn();
     bool Tasks();
     bool Shop();
+    bool Settings();
     bool Swipe();
     bool Boss();
     bool NextShaft();
@@ -243,6 +250,9 @@ private:
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;
     bool awardPressed_ = false;
+    // The settings visit: opened this session, taps on the music switch so far.
+    bool settingsOpened_ = false;
+    int settingsTaps_ = 0;
 };
 
 }  // namespace game::sim
