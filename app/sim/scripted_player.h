@@ -21,9 +21,10 @@
 //            the cheapest interactable upgrade button.
 //   progress the rebirth, wheel and offer panels (before the rules above, once one of them shows):
 //            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
-//            offer while its video is ready; the rebirth when its button is open, its level gate met and
-//            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
-//            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
+//            offer while its video is ready, once an offer; the rebirth when its button is open, its level
+//            gate met and the reward reaches `rebornMinReward`, the run stalled (no new shaft, castle or
+//            player level for `stallSeconds`) or the castle fell `rebornFalls` times within
+//            `rebornFallWindow` s, confirmed by video for a share `videoRate`; after it the chooser's first
 //            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
 //            `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
@@ -137,6 +138,9 @@ struct PlayerOptions {
     int rebornMinReward = 60;
     double stallSeconds = 900;
     int castleReserve = 100;
+    // ... or once the castle fell `rebornFalls` times within `rebornFallWindow` s of this run (0: never).
+    int rebornFalls = 3;
+    double rebornFallWindow = 900;
     double cashOutEvery = 600;
     // Diamonds the castle upgrade leaves untouched.
     int diamondReserve = 30;
@@ -196,6 +200,10 @@ private:
     bool Upgrade();
     bool Progress();
     bool RebornWanted();
+    // Each frame: a fall seen (the player state turned -1) is remembered with its time.
+    void WatchFalls();
+    // The castle's falls within the last `seconds` of this run.
+    int FallsWithin(double seconds);
 
     // The hero and castle screens: act in the one open (its close button last), else open one that has
     // something to do. The counts of the summary come from the messages (RunTotals).
@@ -252,6 +260,12 @@ private:
     bool awardPressed_ = false;
     // The settings visit: opened this session, taps on the music switch so far.
     bool settingsOpened_ = false;
+    // The end time of the buff offer last tapped (one tap an offer).
+    float buffOfferTapped_ = -1;
+    // The falls of this run, by game time.
+    std::deque<double> falls_;
+    int lastState_ = 0;
+    int fallsRun_ = -1;
     int settingsTaps_ = 0;
 };
 
