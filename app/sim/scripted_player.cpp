@@ -291,6 +291,18 @@ bool ScriptedPlayer::Popups() {
             continue;
         }
         engine::GameObject* root = panel->gameObject();
+        // A screen opened above it (a hero detail on layer 5 over the revive panel) takes the taps: a
+        // person closes it first.
+        const int layer = ui->FindUILayerInfo(panel);
+        for (Vessmark::BaseUI* other : ui->LivePanels()) {
+            if (other == panel || !other->gameObject()->activeInHierarchy() ||
+                ui->FindUILayerInfo(other) <= layer)
+                continue;
+            if (engine::GameObject* close = Under(other->gameObject(), PlayerPaths::kClose); Usable(close)) {
+                Tap(close, "close-cover");
+                return true;
+            }
+        }
         engine::GameObject* video = Under(root, popup.video);
         // A video under way: its result decides.
         if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)

@@ -31,7 +31,8 @@
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
 // Before these, the reward popups and the display's level-up button:
-//   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
+//   popups   in a shown revive, level-up or offline panel (a screen above it closed first): its video
+//            button when clickable, for a share
 //            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
 //            shown (the settings have a rule of their own);
 //   level-up the display's `upgradeBtn` when shown.
