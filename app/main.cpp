@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/sim/game_boot.h"
+#include "app/sim/sim_policy.h"
 #include "app/sim/sim_run.h"
 #include "engine/core/driver.h"
 #include "engine/core/log.h"
@@ -183,6 +184,9 @@ int main(int argc, char** argv) {
     double videoRate = 0.3;
     int diamondReserve = 30;
     std::string summaryFile;
+    std::string timelineFile;
+    std::string policyFile;
+    game::sim::PlayerOptions player;
     sim->add_option("--seconds", seconds, "Game seconds to play")->capture_default_str();
     sim->add_option("--seed", seed, "Seed of the game's and the player's random sources")
         ->capture_default_str();
@@ -199,6 +203,11 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     sim->add_option("--summary", summaryFile, "Write the summary to this file as one JSON object");
+    sim->add_option("--timeline", timelineFile,
+                    "Write one JSON line per game minute and per run event to this file");
+    sim->add_option("--policy", policyFile,
+                    "The scripted player's parameters as one JSON object (app/sim/policy.json holds the "
+                    "defaults); --video-rate and --diamond-reserve, when given, win");
 
     // The data folder may also stand among a run's own options.
     for (CLI::App* command : {sim, shot})
@@ -244,6 +253,14 @@ int main(int argc, char** argv) {
         if (!(videoRate >= 0 && videoRate <= 1)) {
             return Refuse(fmt::format("sim --video-rate must be a share from 0 to 1, not {}", videoRate));
         }
+        if (!policyFile.empty()) {
+            std::string error;
+            auto read = game::sim::ReadPolicyFile(policyFile, player, &error);
+            if (!read) return Refuse(fmt::format("sim --policy {}: {}", policyFile, error));
+            player = *read;
+        }
+        if (sim->count("--video-rate") > 0) player.videoRate = videoRate;
+        if (sim->count("--diamond-reserve") > 0) player.diamondReserve = diamondReserve;
     }
     std::optional<engine::LocalDateTime> start;
     for (const auto& [command, name, text] :
@@ -283,9 +300,11 @@ int main(int argc, char** argv) {
         o.seconds = seconds;
         o.dt = dt;
         o.reportEvery = reportEvery;
-        o.videoRate = videoRate;
-        o.diamondReserve = diamondReserve;
+        o.player = player;
+        o.videoRate = player.videoRate;
+        o.diamondReserve = player.diamondReserve;
         o.summary = summaryFile;
+        o.timeline = timelineFile;
         return game::sim::RunSim(o, std::cout, std::cerr);
     }
     if (!sim->parsed() && !shot->parsed() && !playSave.empty()) {

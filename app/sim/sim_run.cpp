@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "app/sim/run_checker.h"
+#include "app/sim/run_events.h"
 #include "app/sim/run_report.h"
+#include "app/sim/run_timeline.h"
 #include "app/sim/scripted_player.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
@@ -53,6 +55,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     BootError error;
     const uint32_t seed = options.boot.seed.value_or(0);
     checker.emplace(seed);
+    std::ofstream timelineFile;
+    if (!options.timeline.empty()) {
+        timelineFile.open(options.timeline, std::ios::binary | std::ios::trunc);
+        if (!timelineFile) {
+            Print(err, "minecastle: sim --timeline cannot write " + options.timeline.string());
+            return 2;
+        }
+    }
     BootOptions bootOptions = options.boot;
     bootOptions.requireWritableFolder = true;  // a run that cannot save is no run
     std::unique_ptr<GameBoot> boot = GameBoot::Start(bootOptions, &error);
@@ -70,8 +80,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             boot->saveMovedAside().filename().string()));
     }
     checker->Arm();
+    RunEvents events;
+    RunTimeline timeline(timelineFile.is_open() ? &timelineFile : nullptr);
+    timeline.Listen(events);
+    RunWatch watch(events);
+    watch.Start();
 
-    PlayerOptions playerOptions;
+    PlayerOptions playerOptions = options.player;
     playerOptions.seed = DerivePlayerSeed(boot->seed());
     playerOptions.videoRate = options.videoRate;
     playerOptions.diamondReserve = options.diamondReserve;
@@ -80,12 +95,20 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
+    double nextMinute = 60;
     const auto start = std::chrono::steady_clock::now();
     while (totals.frames < frames && !runtime.QuitRequested() && !checker->breach()) {
         player.BeforeFrame();
+        timeline.BeforeFrame();
         runtime.Step(options.dt);
         ++totals.frames;
+        timeline.AfterFrame();
         if (options.afterFrame) options.afterFrame(runtime);
+        watch.AfterFrame(runtime.time());
+        if (runtime.time() + 1e-9 >= nextMinute) {
+            timeline.Minute(runtime.time(), watch.falls());
+            nextMinute += 60;
+        }
         checker->AfterFrame();
         if (runtime.time() + 1e-9 >= nextReport) {
             Print(out, RunReport::ProgressLine(checker->falls()));
@@ -104,11 +127,19 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));
     }
-    const nlohmann::json summary = report.Summary(totals);
+    nlohmann::json summary = report.Summary(totals);
+    summary.update(EventsSummary(events));
     // The quit hooks save and log too; their lines count.
     runtime.Shutdown();
     for (const auto& line : RunReport::SummaryLines(summary))
         Print(out, line);
+    if (timelineFile.is_open()) {
+        timelineFile.close();
+        if (!timelineFile) {
+            Print(err, "minecastle: the timeline cannot be written to " + options.timeline.string());
+            return 1;
+        }
+    }
     if (!options.summary.empty()) {
         std::string failure;
         if (!engine::WriteFileAtomic(options.summary, summary.dump(2) + "\n", &failure)) {
