@@ -57,9 +57,10 @@ TaskStatus FindPanel::OnUpdate() {
 }
 
 TaskStatus FindStoryMonter::OnUpdate() {
-    StoryMonstory* story = StoryMonstory::Monster();
+    // A story monster switched off after an earlier prologue is none.
+    MonsterRef story(StoryMonstory::Monster());
     if (!story) return TaskStatus::Running;
-    monster = MonsterRef(story);
+    monster = story;
     return TaskStatus::Success;
 }
 

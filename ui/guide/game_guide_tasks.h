@@ -23,7 +23,7 @@
 //   FindMonter            Running while no more than index ordinary monsters are counted; then monster =
 //                         the registry's monster at index, Success
 //   FindPanel             panel = the object of the live panel named panelName; Failure without one
-//   FindStoryMonter       Running until the story monster exists; then monster = it, Success
+//   FindStoryMonter       Running until the story monster is on the field; then monster = it, Success
 //   GameObjectOrTranfrom  toTransfrom: transform = gameObject's transform, else gameObject = transform's
 //                         object; Failure when the source is empty
 //   ListenButton          Failure at once when btnNode holds no button; else Running until that button is

@@ -166,7 +166,7 @@ TEST_F(GameWorldTest, GameStartIsNotGuardedAgainstASecondShowAndReportsTheHitPoi
     testing_support::MessageLog hp({MsgType::HpChange});
     Save(2, 1000);
     Boot();
-    Start();  // no guide registered: its check is skipped
+    Start();  // the guide's own check runs here; the counter below replaces it
     int guideChecks = 0;
     game::GuideCheck::Register([&] { ++guideChecks; });
     // The castle's Play reports its hit points, then the world does.
