@@ -11,7 +11,9 @@
 //   IsActive        Success when `gameObject` is active in its hierarchy (on screen), else Failure
 //   FindChild       `result` = the descendant of `parent` at `path` (a name or "a/b"); with `activeOnly`
 //                   only objects active in their hierarchy count, and among children of the same name the
-//                   first that leads to a match is taken; Failure (and `result` emptied) when none
+//                   first that leads to a match is taken; Failure (and `result` emptied) when none.
+//                   Without a `parent` given (no value and no variable) the path starts at a root of the
+//                   loaded scenes ("UIRoot/DropCanvas/..."); a `parent` variable left empty fails
 #pragma once
 
 #include <string>

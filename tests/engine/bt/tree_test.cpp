@@ -527,6 +527,11 @@ TEST_F(TreeTest, ObjectTasksSeeWhatIsOnScreen) {
         {"a missing path", Kind::Find, panel, "row/nothing", false, TaskStatus::Failure, nullptr},
         {"an empty path", Kind::Find, panel, "", false, TaskStatus::Failure, nullptr},
         {"no parent", Kind::Find, nullptr, "row", false, TaskStatus::Failure, nullptr},
+        {"no parent: a path from a root of the scene", Kind::Find, nullptr, "Panel/row/icon", true,
+         TaskStatus::Success, onIcon},
+        {"no parent: the root alone", Kind::Find, nullptr, "Panel", true, TaskStatus::Success, panel},
+        {"no parent: activeOnly from the root", Kind::Find, nullptr, "Panel/hidden/btn", true,
+         TaskStatus::Failure, nullptr},
         {"active in its hierarchy", Kind::IsActive, onIcon, "", false, TaskStatus::Success, nullptr},
         {"active itself under an inactive parent", Kind::IsActive, btn, "", false, TaskStatus::Failure,
          nullptr},
@@ -571,6 +576,14 @@ TEST_F(TreeTest, ObjectTasksSeeWhatIsOnScreen) {
             EXPECT_EQ(c.target->activeSelf(), c.flag);
         }
     }
+    // A parent variable left empty (a panel that was not found) fails rather than look from the roots.
+    engine::bt::TypedVariable<engine::Handle<engine::Transform>> empty("parent");
+    auto find = std::make_unique<engine::bt::FindChild>();
+    find->parent.Bind(&empty, "parent", false);
+    find->path = std::string("Panel");
+    Tree tree;
+    tree.SetRoot(std::move(find));
+    EXPECT_EQ(RunToEnd(tree), TaskStatus::Failure);
 }
 
 }  // namespace
