@@ -29,6 +29,7 @@ Shape ShapeOf(const std::string& name) {
 const std::vector<GuideFixture>& GuideFixtures() {
     // name, bit, level, exp met, shafts, summoner level, gold, diamonds, castle, fallen, hero 1 fragments
     static const std::vector<GuideFixture> fixtures{
+        {"guide_attack_monster", 1, 1, false, 1, 1, 100, 0, 1, false, 0},
         {"guide_line_upgrade", 2, 1, false, 1, 1, 60, 0, 1, false, 0},
         {"guide_castle_upgrade", 4, 3, false, 1, 3, 100, 25, 1, false, 0},
         {"guide_unlock_line", 8, 1, false, 0, 1, 150, 0, 1, false, 0},
@@ -40,7 +41,7 @@ const std::vector<GuideFixture>& GuideFixtures() {
         {"guide_monster_drop", 512, 3, false, 1, 3, 100, 0, 1, false, 0},
         {"guide_castle_dead", 1024, 3, false, 1, 3, 100, 0, 1, true, 0},
         {"guide_skill", 2048, 3, false, 1, 3, 100, 30, 1, false, 0},
-        {"guide_boss", 4096, 5, false, 2, 5, 3000, 30, 2, false, 0},
+        {"guide_boss", 4096, 5, false, 2, 5, 3000, 30, 8, false, 0},
         {"guide_chest", 8192, 3, false, 1, 3, 100, 0, 1, false, 0},
     };
     return fixtures;
@@ -87,11 +88,14 @@ void WriteGuideFixture(const GuideFixture& g) {
     }
     data.SetBattlefieldLevel(g.castle);
     data.SetPlayerState(g.fallen ? -1 : 0);
+    // A fallen castle is saved with no hit points left.
+    if (g.fallen) data.SetBattlefieldHP(0);
     data.AddGold(g.gold - data.GetGold2());
     data.AddDiamond(g.diamonds - data.GetDiamond());
     if (g.heroFragments > 0) game::HeroDataManager::Instance().AddDebris(1, g.heroFragments);
     data.SetSignFlag(1);
-    data.SetStory(1);
+    // The prologue's fight is the prologue's own: that sequence's save has the story still to play.
+    data.SetStory(g.bit == 1 ? 0 : 1);
     data.SetGuides(kAllGuides & ~g.bit);
     data.SetLastLoginTime();
     data.SetLastOnlineTime(game::Util::CurrentTimeToSeconds());

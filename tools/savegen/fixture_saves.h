@@ -8,9 +8,10 @@
 // Both: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
 //
 // The tutorial's fixtures, one a sequence ("guide_" + the sequence in snake case, GuideFixtures()): the
-// prologue done, today's sign-in taken, last online a minute before 2027-01-04 09:00:00, and every guide
-// bit set but the sequence's own, whose trigger holds once play begins (the boss button comes 60 to 90 s
-// into play, a drop with the first kills that leave one).
+// prologue done (still to play for the prologue's fight, guide_attack_monster), today's sign-in taken, last
+// online a minute before 2027-01-04 09:00:00, and every guide bit set but the sequence's own, whose trigger
+// holds once play begins (the boss button comes 60 to 90 s into play, a drop with the first kills that leave
+// one, the story monster with the prologue's fight).
 //
 //   tools/savegen/savegen --fixture early --out DIR
 #pragma once

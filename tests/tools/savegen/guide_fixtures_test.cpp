@@ -17,7 +17,7 @@ namespace {
 class GuideFixturesTest : public testing_support::GameTest {};
 
 TEST_F(GuideFixturesTest, EachLeavesOnlyItsSequenceAndMatchesTheCommittedFile) {
-    ASSERT_EQ(savegen::GuideFixtures().size(), 13u);  // every sequence but the prologue's fight
+    ASSERT_EQ(savegen::GuideFixtures().size(), 14u);
     int bits = 0;
     for (const savegen::GuideFixture& g : savegen::GuideFixtures()) {
         SCOPED_TRACE(g.name);
@@ -38,7 +38,7 @@ TEST_F(GuideFixturesTest, EachLeavesOnlyItsSequenceAndMatchesTheCommittedFile) {
         game::PlayerData& pd = game::PlayerData::Instance();
         pd.SetKvsSetting("adult.kvs");
         EXPECT_EQ(pd.GetGuides(), savegen::kAllGuides & ~g.bit);
-        EXPECT_EQ(pd.GetStory(), 1);
+        EXPECT_EQ(pd.GetStory(), g.bit == 1 ? 0 : 1);
         EXPECT_EQ(pd.GetPlayerLevel(), g.level);
         EXPECT_EQ(pd.GetHighestUnlockLevel(), g.shafts);
         EXPECT_EQ(pd.GetBattlefieldLevel(), g.castle);
@@ -57,7 +57,7 @@ TEST_F(GuideFixturesTest, EachLeavesOnlyItsSequenceAndMatchesTheCommittedFile) {
         ASSERT_TRUE(committed.has_value()) << path;
         EXPECT_EQ(nlohmann::json::parse(*committed), nlohmann::json::parse(*written)) << path;
     }
-    EXPECT_EQ(bits, savegen::kAllGuides & ~1);
+    EXPECT_EQ(bits, savegen::kAllGuides);
 }
 
 }  // namespace
