@@ -180,6 +180,7 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::Look() {
+    if (Guide()) return;
     if (Preview()) return;
     if (Popups()) return;
     if (ShaftAndBallPopups()) return;
@@ -977,6 +978,18 @@ bool ScriptedPlayer::ShaftDetail() {
         return true;
     }
     return false;
+}
+
+// ---- the tutorial's cover
+// -----------------------------------------------------------------------------
+
+bool ScriptedPlayer::Guide() {
+    engine::GameObject* panel = ShownPanelNamed(PlayerPaths::kGuidePanel);
+    engine::GameObject* cover = Under(panel, PlayerPaths::kGuideCover);
+    if (!cover || !cover->activeInHierarchy()) return false;
+    // Only the hole takes a touch: its centre, and nothing else while the cover stays.
+    if (engine::GameObject* hole = Under(panel, PlayerPaths::kGuideHole)) Tap(hole, "guide");
+    return true;
 }
 
 }  // namespace game::sim

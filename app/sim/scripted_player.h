@@ -42,6 +42,8 @@
 //            once it shows; the flying bonus ball when it can be tapped.
 //   detail   (before upgrade) a shaft in view whose "最大" would buy 5 levels or more with the gold:
 //            its detail button.
+// Before every rule, the tutorial's cover: while it is up the player taps the centre of its hole and
+// nothing else (a person can touch nothing else); a guide that shows only its finger leaves the rules on.
 // Before those, the progression panels, which cover the screen while open:
 //   sign-in  the received-items popup closed first; the sign-in claimed when offered, then closed;
 //   tasks    while the task panel is open: each claimable row (in view) claimed, then the other tab when
@@ -122,6 +124,11 @@ struct PlayerPaths {
     };
     static const std::vector<Popup>& Popups();
     static constexpr const char* kLevelUpButton = "upgradeBtn";  // below the display's root
+
+    // The tutorial's panel, its cover and the hole the cover leaves open (below the panel's root).
+    static constexpr const char* kGuidePanel = "GuidePanel";
+    static constexpr const char* kGuideCover = "cover";
+    static constexpr const char* kGuideHole = "hole";
 };
 
 struct PlayerOptions {
@@ -189,6 +196,8 @@ private:
     bool Upgrade();
     bool Progress();
     bool RebornWanted();
+    // The tutorial: while its cover is up, the centre of the hole and nothing else.
+    bool Guide();
 
     // The hero and castle screens: act in the one open (its close button last), else open one that has
     // something to do. The counts of the summary come from the messages (RunTotals).

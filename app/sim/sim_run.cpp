@@ -2,15 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
 #include "app/sim/run_checker.h"
 #include "app/sim/run_report.h"
 #include "app/sim/scripted_player.h"
+#include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
+#include "foundation/framework/ui_manager.h"
 #include "foundation/messaging/msg_center.h"
+#include "ui/guide/guide_manager.h"
 
 namespace game::sim {
 
@@ -42,6 +46,39 @@ private:
     void On(MsgType type, const MsgArgs& /*args*/) {
         ++(type == MsgType::UpHeroLevel ? heroLevels : castleLevels);
     }
+};
+
+// The tutorial as the run saw it: when each guide bit was saved, and how long the cover stayed up.
+class GuideWatch {
+public:
+    GuideWatch() : saved_(PlayerData::Instance().GetGuides()) {}
+    void AfterFrame(double now) {
+        const int guides = PlayerData::Instance().GetGuides();
+        for (int i = 0; i < 14; ++i) {
+            const int bit = 1 << i;
+            if ((guides & bit) && !(saved_ & bit)) bits[bit] = now;
+        }
+        saved_ = guides;
+        const bool up = CoverUp();
+        if (up && coverSince_ < 0) coverSince_ = now;
+        if (!up) coverSince_ = -1;
+        if (coverSince_ >= 0) longestCover = std::max(longestCover, now - coverSince_);
+        const bool running = GuideManager::Running();
+        if (running && runningSince < 0) runningSince = now;
+        if (!running) runningSince = -1;
+    }
+    std::map<int, double> bits;
+    double longestCover = 0;
+    double runningSince = -1;
+
+private:
+    static bool CoverUp() {
+        Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(PlayerPaths::kGuidePanel);
+        engine::Transform* cover = panel ? panel->transform()->Find(PlayerPaths::kGuideCover) : nullptr;
+        return cover && cover->gameObject()->activeInHierarchy();
+    }
+    int saved_;
+    double coverSince_ = -1;
 };
 
 }  // namespace
@@ -77,6 +114,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     playerOptions.diamondReserve = options.diamondReserve;
     ScriptedPlayer player(playerOptions);
     PurchaseCount purchases;
+    GuideWatch guides;
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
@@ -87,6 +125,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         ++totals.frames;
         if (options.afterFrame) options.afterFrame(runtime);
         checker->AfterFrame();
+        guides.AfterFrame(runtime.time());
         if (runtime.time() + 1e-9 >= nextReport) {
             Print(out, RunReport::ProgressLine(checker->falls()));
             nextReport += options.reportEvery;
@@ -100,6 +139,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.spins = player.progress().spins;
     totals.heroLevelsBought = purchases.heroLevels;
     totals.castleLevelsBought = purchases.castleLevels;
+    totals.guideBits = guides.bits;
+    totals.longestCover = guides.longestCover;
+    totals.guideRunningSince = guides.runningSince;
     if (checker->fallen()) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));

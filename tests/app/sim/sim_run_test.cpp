@@ -61,7 +61,9 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     }
     EXPECT_TRUE(json["progress"].contains("tasksClaimed"));
     EXPECT_TRUE(json["progress"].contains("signInDays"));
-    EXPECT_EQ(json.size(), 12u) << json.dump(2);
+    for (const char* key : {"bits", "longestCoverSeconds", "runningSince"})
+        EXPECT_TRUE(json["guide"].contains(key)) << key;
+    EXPECT_EQ(json.size(), 13u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
