@@ -1,6 +1,6 @@
 // The tutorial's panel: building "UI/GuidePanel" with its fourteen trees (the panel manager's create, the
-// trees read from the template), and one frame's tick of the fourteen trees waiting on their triggers on
-// the world scene with the display shown, over a save where no trigger holds.
+// trees read from the template), and a frame of the world scene with the display shown over a save where no
+// trigger holds, with the fourteen trees waiting and without them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -64,7 +64,10 @@ void SaveWithNoTriggerHolding() {
     pd.SetDollarGet(150);
 }
 
-void BM_GuideTreesWaiting(benchmark::State& state) {
+// One frame of the world scene with the display shown and the guide panel built: its fourteen trees switched
+// on and waiting on their triggers (each looks five times a second), or no guide panel. The trees' share of
+// a frame is the difference of the two.
+void GuideFrame(benchmark::State& state, bool treesOn) {
     game::SingletonRegistry::ResetAllForTests();
     {
         engine::Runtime runtime(bench::RuntimeOptions());
@@ -75,28 +78,39 @@ void BM_GuideTreesWaiting(benchmark::State& state) {
         runtime.Step(1.0 / 60.0);
         game::GameWorld::Instance()->Battlefield()->Init();
         game::Panels::Show("HUDPanel", 3, false);
-        Vessmark::BaseUI* panel = game::Panels::Show("GuidePanel", 10, false);
-        // The switch-on: 1 s of game time.
+        // The display's show starts play, whose guide check opens the panel; without the trees every bit is
+        // set, so it switches nothing on and goes.
+        if (!treesOn) game::PlayerData::Instance().SetGuides((1 << 14) - 1);
+        Vessmark::BaseUI* panel = treesOn ? game::Panels::Show("GuidePanel", 10, false) : nullptr;
         for (int i = 0; i < 70; ++i)
             runtime.Step(1.0 / 60.0);
-        std::vector<engine::bt::BehaviorTree*> trees;
+        size_t on = 0;
         if (panel) {
             for (auto* t : panel->gameObject()->GetComponentsInChildren<engine::bt::BehaviorTree>(false))
-                trees.push_back(t);
+                on += t->status() == engine::bt::TaskStatus::Running ? 1 : 0;
         }
-        if (trees.size() != 14) {
-            state.SkipWithError("all 14 trees should be switched on");
+        if (on != (treesOn ? 14u : 0u)) {
+            state.SkipWithError("the 14 trees should be running (none without the panel)");
             return;
         }
-        for (auto _ : state) {
-            for (engine::bt::BehaviorTree* t : trees)
-                t->Step();
-        }
+        for (auto _ : state)
+            runtime.Step(1.0 / 60.0);
         if (game::GuideManager::Running()) state.SkipWithError("a trigger held: a tree took the guide");
-        state.counters["trees"] = static_cast<double>(trees.size());
+        state.counters["trees"] = static_cast<double>(on);
     }
     game::SingletonRegistry::ResetAllForTests();
 }
-BENCHMARK(BM_GuideTreesWaiting)->Unit(benchmark::kMicrosecond);
+
+void BM_GuideTreesWaiting(benchmark::State& state) {
+    GuideFrame(state, true);
+}
+// 50 s of game time: the boss button, the first trigger that holds by itself, comes 60 s into play at the
+// earliest.
+BENCHMARK(BM_GuideTreesWaiting)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_GuideTreesOff(benchmark::State& state) {
+    GuideFrame(state, false);
+}
+BENCHMARK(BM_GuideTreesOff)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace

@@ -10,8 +10,9 @@ shows it) whose hole follows `hole`; `hole`, the rectangle the trees place over 
 sequence, each with one BehaviorTree. The GuidePanel switches on the hosts whose bit is not saved yet.
 
 Every tree is written from a short description (SEQUENCES) by the same rules:
-- it waits for its trigger (the prologue finished first, except for AttackMonster; no popup open when its
-  target lies beneath the popups) and for "guideRunning" false, and sets it true in the same tick;
+- it looks for its trigger five times a second (the prologue finished first, except for AttackMonster; no
+  popup open when its target lies beneath the popups) and for "guideRunning" false, and sets it true in the
+  same tick;
 - its steps sit under ReturnSuccess, so on every way out it sets "guideRunning" false and hides the cover,
   the finger and the text;
 - every button it waits for is raced by a 60 s Wait under ReturnFailure and by the button leaving the
@@ -37,6 +38,7 @@ from templates import ASSETS, ROOT, dump  # noqa: E402
 
 RUNNING = {"global": "guideRunning"}
 TIMEOUT = 60
+POLL = 0.2
 MINE_CAMERA = "GameWorld/CameraControl/OreYardCamera"
 SHAFT = "GameWorld/produceLine%d/Canvas/"
 DROPS = "UIRoot/DropCanvas/"
@@ -135,9 +137,8 @@ def on_screen(result="target"):
 # ---------------------------------------------------------------- targets
 
 def panel_target(panel, path, result="target", active_only=True):
-    """A widget inside a shown panel, found from the panel's root."""
-    return seq(task("PanelOpenCondition", exclude=[], showList=[panel]),
-               task("FindPanel", panelName=panel, panel=var("panel")),
+    """A widget inside a live panel, found from the panel's root (on screen only while the panel shows)."""
+    return seq(task("FindPanel", panelName=panel, panel=var("panel")),
                task("GameObjectOrTranfrom", gameObject=var("panel"), transform=var("panelNode"), toTransfrom=True),
                find(path, parent="panelNode", result=result, active_only=active_only))
 
@@ -246,7 +247,7 @@ SEQUENCES = [
      [{"at": ("scene", SHAFT % 1 + "UnlockGroup/Detail"), "size": [120, 120], "text": "打开矿道详情",
        "tip": [0, 170], "pre": [task("ToTop")]},
       panel("UpgradePanel", "Window/goldBtn", [260, 100], "花金币升级矿道")]),
-    ("PlayerUpgrade", [no_popup(), shown("HUDPanel", "upgradeBtn")],
+    ("PlayerUpgrade", [shown("HUDPanel", "upgradeBtn"), no_popup()],
      [hud("upgradeBtn", [200, 90], "经验已满，点击升级"),
       panel("UpGoldPanel", "Window/btn", [260, 84], "领取升级奖励")]),
     ("UnlockTurnTable", [task("LevelCondition", playerMinLevel=4, playerMaxLevel=100000), no_popup()],
@@ -263,7 +264,7 @@ SEQUENCES = [
       hud("group/castleBtn", [120, 120], "去城堡安排英雄"),
       panel("CastlePanel", "Window/item_parent/slot_0/unlock/chooseBtn", [130, 80], "选择驻守的英雄"),
       panel("HeroChoosePanel", "Window/scroll/parent/hero_1/btn", [140, 74], "让英雄上阵")]),
-    ("Skill", [shown("PassPanel", "skillsObj/BuffBar/Slot0"), task("DiamondCondition", diamond=slot_price()),
+    ("Skill", [task("DiamondCondition", diamond=slot_price()), shown("PassPanel", "skillsObj/BuffBar/Slot0"),
                no_popup()],
      [{"at": ("panel", ("PassPanel", "skillsObj/BuffBar/Slot0")), "size": [120, 120], "text": "点击使用增益道具",
        "tip": [0, -170]}]),
@@ -276,7 +277,7 @@ SEQUENCES = [
     ("Reborn", [task("LevelCondition", playerMinLevel=10, playerMaxLevel=100000), no_popup()],
      [hud("group/rebornBtn", [120, 120], "可以重生了，去看看"),
       panel("RebornPanel", "Window/openTips", [260, 100], "重生获得魔晶奖励", (0, 170))]),
-    ("Dollar", [task("DollarCondition", dollar=0), no_popup(), shown("HUDPanel", "dollar/cashOutBtn")],
+    ("Dollar", [task("DollarCondition", dollar=0), shown("HUDPanel", "dollar/cashOutBtn"), no_popup()],
      [hud("dollar/cashOutBtn", [150, 100], "这里可以提现"),
       panel("CashOutPanel", "Window/closeBtn", [80, 80], "看完了，关闭", (0, -150))]),
     ("Chest", [scene_target(DROPS + "ChestItem(Clone)/Chest"), no_popup()],
@@ -307,8 +308,11 @@ def either_step(step):
 
 
 def guarded(name, trigger, body):
-    """Waits for the trigger and the guide free, takes it, runs the body and always gives it back."""
-    take = until_success(seq(*trigger, node("CompareBool", variable=RUNNING, compareTo=False)))
+    """Waits for the trigger and the guide free, takes it, runs the body and always gives it back. The
+    trigger is looked at every POLL seconds: a tutorial that starts a fifth of a second late is not missed,
+    fourteen trees looking every frame are."""
+    take = until_success(seq(node("Wait", duration=POLL), *trigger,
+                             node("CompareBool", variable=RUNNING, compareTo=False)))
     return {"name": name, "root": seq(take, node("SetBool", variable=RUNNING, value=True),
                                       node("ReturnSuccess", [seq(*body)]),
                                       node("SetBool", variable=RUNNING, value=False), *hide())}

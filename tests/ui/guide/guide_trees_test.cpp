@@ -174,9 +174,13 @@ TEST(GuideTreesTest, EachTreeTakesTheGuideOnlyWhileItIsFreeAndGivesItBackOnEvery
                         k != "RecordGuide" && k != "ToTop")
                 << k << " while waiting";
         });
+        // It looks a few times a second, not every frame.
+        const json& poll = Kids(trigger).at(0);
+        EXPECT_EQ(Kind(poll), "Wait");
+        EXPECT_LE(poll["fields"]["duration"].get<double>(), 0.25);
         // Every tree but the prologue's fight waits for the prologue's end first.
         if (h.name != "AttackMonster") {
-            const json& first = Kids(trigger).at(0);
+            const json& first = Kids(trigger).at(1);
             EXPECT_EQ(Kind(first), "StoryCondition");
             EXPECT_EQ(first["fields"]["isComplate"], true);
         }
