@@ -1,116 +1,160 @@
-// The tutorial's panel: building "UI/GuidePanel" with its fourteen trees (the panel manager's create, the
-// trees read from the template), and a frame of the world scene with the display shown over a save where no
-// trigger holds, with the fourteen trees waiting and without them.
+// The tutorial's sequences while they wait: fourteen trees built in code in the shape the guide's trees take
+// (story done, no guide running, then the trigger that does not hold yet), each ticked once a frame. Every
+// trigger is evaluated each tick (the story is done and no guide runs), so this is the waiting cost at its
+// worst. Allocations are counted by the shared replaced operator new.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "bench/counting_new.h"
 #include "data/save/player_data.h"
-#include "data/tables/game_data_help.h"
-#include "engine/bt/behavior_tree.h"
-#include "engine/core/scene.h"
-#include "foundation/framework/base_ui.h"
-#include "foundation/framework/ui_manager.h"
+#include "engine/bt/basic_tasks.h"
+#include "engine/bt/composites.h"
+#include "engine/bt/tree.h"
+#include "engine/core/game_object.h"
 #include "foundation/utility/singleton.h"
-#include "ui/guide/guide_manager.h"
-#include "world/battle/battlefield.h"
-#include "world/run/game_help.h"
-#include "world/run/game_world.h"
-#include "world/run/panels.h"
+#include "ui/guide/game_guide_tasks.h"
 
 namespace {
 
-void BM_GuidePanelBuild(benchmark::State& state) {
-    game::SingletonRegistry::ResetAllForTests();
-    {
-        engine::Runtime runtime(bench::RuntimeOptions());
-        game::PlayerData::Instance().SetKvsSetting("adult.kvs");
-        game::GameDataHelp::Instance();
-        size_t trees = 0;
-        for (auto _ : state) {
-            Vessmark::BaseUI* panel = game::Panels::Create("GuidePanel", 10);
-            if (!panel) {
-                state.SkipWithError("no guide panel");
-                break;
-            }
-            state.PauseTiming();
-            trees = panel->gameObject()->GetComponentsInChildren<engine::bt::BehaviorTree>(true).size();
-            Vessmark::UIManager::Instance()->DestroyUI(panel);
-            runtime.Step(1.0 / 60.0);
-            state.ResumeTiming();
-        }
-        state.counters["trees"] = static_cast<double>(trees);
-        if (trees != 14) state.SkipWithError("the panel should hold 14 trees");
-    }
-    game::SingletonRegistry::ResetAllForTests();
-}
-BENCHMARK(BM_GuidePanelBuild)->Unit(benchmark::kMicrosecond);
+namespace bt = engine::bt;
+namespace guide = game::GameGuide;
 
-// A mid-game player whom no sequence fits yet: prologue done, three shafts, level 3, castle 2, no
-// diamonds, a cash total already, the experience short of the next level.
-void SaveWithNoTriggerHolding() {
-    auto& pd = game::PlayerData::Instance();
-    pd.SetKvsSetting("adult.kvs");
-    pd.SetRole(game::Role::Adult);
+template <class T>
+std::unique_ptr<T> Make() {
+    return std::make_unique<T>();
+}
+
+// UntilSuccess over Sequence[StoryCondition, guideRunning false, triggers...].
+std::unique_ptr<bt::Tree> Waiting(std::vector<std::unique_ptr<bt::Task>> triggers, bool story = true) {
+    auto sequence = Make<bt::Sequence>();
+    if (story) {
+        auto done = Make<guide::StoryCondition>();
+        done->isComplate = true;
+        sequence->AddChild(std::move(done));
+    }
+    auto free = Make<bt::CompareBool>();
+    free->variable.Bind(bt::GlobalVariables::Get().variables().FindOrAdd<bool>("guideRunning"),
+                        "guideRunning", true);
+    free->compareTo = false;
+    sequence->AddChild(std::move(free));
+    for (auto& t : triggers)
+        sequence->AddChild(std::move(t));
+    auto loop = Make<bt::UntilSuccess>();
+    loop->AddChild(std::move(sequence));
+    auto tree = std::make_unique<bt::Tree>();
+    tree->SetRoot(std::move(loop));
+    tree->Start();
+    return tree;
+}
+
+template <class... T>
+std::vector<std::unique_ptr<bt::Task>> List(std::unique_ptr<T>... tasks) {
+    std::vector<std::unique_ptr<bt::Task>> out;
+    (out.push_back(std::move(tasks)), ...);
+    return out;
+}
+
+void BM_GuidesWaiting(benchmark::State& state) {
+    game::SingletonRegistry::ResetAllForTests();
+    engine::Runtime runtime(bench::RuntimeOptions());
+    game::PlayerData& pd = game::PlayerData::Instance();
     pd.SetStory(1);
-    pd.SetSignFlag(1);
-    pd.SetGuides(0);
-    for (int shaft = 1; shaft <= 3; ++shaft)
-        pd.SetSummonerLevel(shaft, 5);
-    pd.SetHighestUnlockLevel(3, true);
-    pd.SetPlayerLevel(3);
+    pd.SetPlayerLevel(1);
+    pd.SetHighestUnlockLevel(1, true);
     pd.SetBattlefieldLevel(2);
-    pd.SetDollarGet(150);
-}
+    pd.SetDollarGet(10);
+    // The HUD's buttons and the drop icons the triggers look for, all off.
+    auto* hud = engine::GameObject::Create("HUD");
+    auto* off = engine::GameObject::Create("upgradeBtn", hud->transform());
+    off->SetActive(false);
+    auto* drops = engine::GameObject::Create("drops");
+    for (int i = 0; i < 8; ++i)
+        engine::GameObject::Create("icon", drops->transform())->SetActive(false);
+    engine::Handle<engine::GameObject> offHandle(off);
 
-// One frame of the world scene with the display shown and the guide panel built: its fourteen trees switched
-// on and waiting on their triggers (each looks five times a second), or no guide panel. The trees' share of
-// a frame is the difference of the two.
-void GuideFrame(benchmark::State& state, bool treesOn) {
-    game::SingletonRegistry::ResetAllForTests();
-    {
-        engine::Runtime runtime(bench::RuntimeOptions());
-        SaveWithNoTriggerHolding();
-        game::GameDataHelp::Instance();
-        game::GameHelp::SetGround({}, 0);
-        engine::SceneManager::LoadSceneNow("World");
-        runtime.Step(1.0 / 60.0);
-        game::GameWorld::Instance()->Battlefield()->Init();
-        game::Panels::Show("HUDPanel", 3, false);
-        // The display's show starts play, whose guide check opens the panel; without the trees every bit is
-        // set, so it switches nothing on and goes.
-        if (!treesOn) game::PlayerData::Instance().SetGuides((1 << 14) - 1);
-        Vessmark::BaseUI* panel = treesOn ? game::Panels::Show("GuidePanel", 10, false) : nullptr;
-        for (int i = 0; i < 70; ++i)
-            runtime.Step(1.0 / 60.0);
-        size_t on = 0;
-        if (panel) {
-            for (auto* t : panel->gameObject()->GetComponentsInChildren<engine::bt::BehaviorTree>(false))
-                on += t->status() == engine::bt::TaskStatus::Running ? 1 : 0;
-        }
-        if (on != (treesOn ? 14u : 0u)) {
-            state.SkipWithError("the 14 trees should be running (none without the panel)");
-            return;
-        }
-        for (auto _ : state)
-            runtime.Step(1.0 / 60.0);
-        if (game::GuideManager::Running()) state.SkipWithError("a trigger held: a tree took the guide");
-        state.counters["trees"] = static_cast<double>(on);
+    auto level = [](int min) {
+        auto t = Make<guide::LevelCondition>();
+        t->playerMinLevel = min;
+        t->playerMaxLevel = 1000;
+        return t;
+    };
+    auto shown = [&] {
+        auto t = Make<bt::IsActive>();
+        t->gameObject = offHandle;
+        return t;
+    };
+    auto icon = [&] {
+        auto t = Make<bt::FindChild>();
+        t->parent = engine::Handle<engine::Transform>(drops->transform());
+        t->path = std::string("icon");
+        t->activeOnly = true;
+        return t;
+    };
+    auto highest = [](int line) {
+        auto t = Make<guide::HighestUnlockLevelCondition>();
+        t->line = line;
+        return t;
+    };
+    auto gold = [] {
+        auto t = Make<guide::GoldCondition>();
+        t->gold = 1e30;
+        return t;
+    };
+    auto diamonds = [] {
+        auto t = Make<guide::DiamondCondition>();
+        t->diamond = 1 << 30;
+        return t;
+    };
+    auto castle = [] {
+        auto t = Make<guide::CastleLevelCondition>();
+        t->castleMinLevel = 1;
+        t->castleMaxLevel = 2;
+        return t;
+    };
+    auto hero = [] {
+        auto t = Make<guide::HeroSynthesizeCondition>();
+        t->heroID = 1;
+        return t;
+    };
+    auto dollar = [] {
+        auto t = Make<guide::DollarCondition>();
+        t->dollar = 0;
+        return t;
+    };
+
+    std::vector<std::unique_ptr<bt::Tree>> trees;
+    trees.push_back(Waiting(List(Make<guide::FindStoryMonter>()), false));  // AttackMonster
+    trees.push_back(Waiting(List(highest(0))));                             // UnlockLine
+    trees.push_back(Waiting(List(highest(1), gold())));                     // LineUpgrade
+    trees.push_back(Waiting(List(shown())));                                // PlayerUpgrade
+    trees.push_back(Waiting(List(level(4))));                               // UnlockTurnTable
+    trees.push_back(Waiting(List(castle(), diamonds())));                   // CastleUpgrade
+    trees.push_back(Waiting(List(hero())));                                 // Hero
+    trees.push_back(Waiting(List(shown(), diamonds())));                    // Skill
+    trees.push_back(Waiting(List(shown())));                                // Boss
+    trees.push_back(Waiting(List(Make<guide::CastleDeadCondition>())));     // CastleDead
+    trees.push_back(Waiting(List(level(10))));                              // Reborn
+    trees.push_back(Waiting(List(dollar(), shown())));                      // Dollar
+    trees.push_back(Waiting(List(icon())));                                 // MonsterDrop
+    trees.push_back(Waiting(List(icon())));                                 // Chest
+    for (auto& t : trees)
+        t->Tick();
+
+    const long before = bench::allocations.load();
+    for (auto _ : state) {
+        for (auto& t : trees)
+            t->Tick();
     }
-    game::SingletonRegistry::ResetAllForTests();
+    for (auto& t : trees) {
+        if (!t->running()) state.SkipWithError("a waiting tree ended");
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
-
-void BM_GuideTreesWaiting(benchmark::State& state) {
-    GuideFrame(state, true);
-}
-// 50 s of game time: the boss button, the first trigger that holds by itself, comes 60 s into play at the
-// earliest.
-BENCHMARK(BM_GuideTreesWaiting)->Unit(benchmark::kMicrosecond)->Iterations(3000);
-
-void BM_GuideTreesOff(benchmark::State& state) {
-    GuideFrame(state, false);
-}
-BENCHMARK(BM_GuideTreesOff)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_GuidesWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
