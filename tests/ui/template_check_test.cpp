@@ -57,6 +57,8 @@ const std::vector<std::string>& OpenedByName() {
         "UpgradePanel",
         "GetPanel",
         "HotBallAwardPanel",
+        // The story prologue.
+        "StoryPanel",
     };
     return names;
 }

@@ -6,6 +6,9 @@
 //   away   player level 12, 3 shafts; last online two hours before 2027-01-04 09:00:00, so a start at
 //          09:00:00 has been away 7,200 s; today's sign-in taken
 // Both: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
+//   fresh  a new player a minute into the first start (last online a minute before 2027-01-04 09:00:00):
+//          every value at its default, "key_story" 0 and "key_guides" 0, so the prologue plays
+//          when play begins
 //
 //   tools/savegen/savegen --fixture early --out DIR
 #pragma once
@@ -22,7 +25,7 @@ struct FixtureSave {
     engine::LocalDateTime lastOnline;
 };
 
-// "early", "away".
+// "early", "away", "fresh".
 const std::vector<FixtureSave>& FixtureSaves();
 const FixtureSave* FindFixtureSave(const std::string& name);
 
