@@ -129,6 +129,7 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         }
     }
     j["progress"] = {{"tasksClaimed", claims}, {"signInDays", data.GetSignNum()}};
+    j["prologue"] = {{"end", totals.prologue}, {"at", std::round(totals.prologueAt * 1000) / 1000}};
     j["actions"] = nlohmann::json::object();
     for (const auto& [kind, count] : totals.actions)
         j["actions"][kind] = count;
@@ -198,6 +199,11 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
         lines.push_back(fmt::format("sim: tasks claimed {}, sign-in days {}",
                                     s["progress"]["tasksClaimed"].get<int>(),
                                     s["progress"]["signInDays"].get<int>()));
+    }
+    if (s.contains("prologue")) {
+        const auto& p = s["prologue"];
+        const double at = p["at"].get<double>();
+        lines.push_back("sim: prologue " + p["end"].get<std::string>() + (at >= 0 ? " at " + Clock(at) : ""));
     }
     lines.push_back("sim: actions: " + pairs(s["actions"]));
     lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));

@@ -11,11 +11,12 @@
 // rebirths, castle falls; the heroes unlocked and standing on the castle, hero and castle levels bought;
 // the progress panels' rebirth rewards, attributes and spins; the player's actions by kind; the panels that
 // were asked for and have no
-// template; warnings and errors by count (from the engine's log stream while the report lives); notes (a
-// castle that stays fallen, a save file the store kept aside); the tutorial (`guide`: each guide bit the
-// run saved with its game time, by sequence name, the longest time the cover stayed up, since when a
-// sequence still running at the end has held the guide, else null). Wall seconds and frames per wall second
-// are kept apart (`wall`), the only figures that differ between two runs of the same options.
+// template; the prologue's end and its time; warnings and errors by count (from the engine's log stream while
+// the report lives); notes (a castle that stays fallen, a save file the store kept aside); the tutorial
+// (`guide`: each guide bit the run saved with its game time, by sequence name, the longest time the cover
+// stayed up, since when a sequence still running at the end has held the guide, else null). Wall seconds
+// and frames per wall second are kept apart (`wall`), the only figures that differ between two runs of the
+// same options.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ struct RunTotals {
     std::map<int, double> guideBits;
     double longestCover = 0;
     double guideRunningSince = -1;
+    // The prologue's end ("played", "skipped", "cut short", "not ended", "done before the run") and the
+    // game time of its StoryStop (-1: none).
+    std::string prologue;
+    double prologueAt = -1;
 };
 
 class RunReport {

@@ -50,6 +50,10 @@
 //            its red point shows, then the panel closed; the display's task button when its dot shows;
 //   shop     opened through the display's shop button every `shopEvery` seconds of game time and closed
 //            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
+// Before everything, the story prologue while its panel is open: the player waits while its mask takes the
+// pointer; once the fight starts it swipes across the story monster at every look until it is gone. For a
+// share `storySkipRate` of the runs that show the prologue (drawn once, with the moment: a seeded 0 to 10 s
+// after the player first saw it) it taps the skip button at that moment instead, and does not swipe.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -153,6 +157,8 @@ struct PlayerOptions {
     double screensPause = 20;
     // The shop is opened (and closed) every this many seconds of game time.
     double shopEvery = 600;
+    // The share of prologues skipped.
+    double storySkipRate = 0.1;
 };
 
 // What the progress rule did, for the run's summary.
@@ -182,6 +188,7 @@ private:
     using Frame = std::vector<engine::InputEvent>;
 
     void Look();
+    bool Prologue();
     bool Preview();
     bool Popups();
     bool LevelUp();
@@ -252,6 +259,10 @@ private:
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;
     bool awardPressed_ = false;
+    // The prologue: whether this run skips it, and when.
+    bool prologueDrawn_ = false;
+    bool prologueSkip_ = false;
+    double prologueSkipAt_ = 0;
 };
 
 }  // namespace game::sim

@@ -12,9 +12,11 @@
 #include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
+#include "engine/core/runtime.h"
 #include "foundation/framework/ui_manager.h"
 #include "foundation/messaging/msg_center.h"
 #include "ui/guide/guide_manager.h"
+#include "ui/story/story_panel.h"
 
 namespace game::sim {
 
@@ -81,6 +83,32 @@ private:
     double coverSince_ = -1;
 };
 
+// How and when the prologue ended, from its StoryStop.
+class PrologueWatch {
+public:
+    PrologueWatch() {
+        MsgCenter::Instance().RegisterObserver(MsgType::StoryStop, Listener(), 100);
+        if (PlayerData::Instance().GetStory() != 0) end = "done before the run";
+    }
+    ~PrologueWatch() { MsgCenter::Instance().RemoveObserver(MsgType::StoryStop, Listener()); }
+    PrologueWatch(const PrologueWatch&) = delete;
+    PrologueWatch& operator=(const PrologueWatch&) = delete;
+    std::string end = "not ended";
+    double at = -1;
+
+private:
+    EventListenerDelegate Listener() { return EventListenerDelegate(this, &PrologueWatch::On); }
+    void On(MsgType /*type*/, const MsgArgs& /*args*/) {
+        if (at >= 0) return;
+        at = engine::Runtime::Current().time();
+        const auto* panel = Vessmark::UIManager::Instance()->FindUI<StoryPanel>();
+        const StoryPanel::End how = panel ? panel->end() : StoryPanel::End::None;
+        end = how == StoryPanel::End::Skipped    ? "skipped"
+              : how == StoryPanel::End::CutShort ? "cut short"
+                                                 : "played";
+    }
+};
+
 }  // namespace
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
@@ -112,9 +140,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     playerOptions.seed = DerivePlayerSeed(boot->seed());
     playerOptions.videoRate = options.videoRate;
     playerOptions.diamondReserve = options.diamondReserve;
+    playerOptions.storySkipRate = options.storySkipRate;
     ScriptedPlayer player(playerOptions);
     PurchaseCount purchases;
     GuideWatch guides;
+    PrologueWatch prologue;
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
@@ -142,6 +172,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.guideBits = guides.bits;
     totals.longestCover = guides.longestCover;
     totals.guideRunningSince = guides.runningSince;
+    totals.prologue = prologue.end;
+    totals.prologueAt = prologue.at;
     if (checker->fallen()) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));

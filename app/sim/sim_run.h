@@ -29,6 +29,8 @@ struct SimOptions {
     double videoRate = 0.3;
     // Diamonds the player keeps back when it upgrades the castle.
     int diamondReserve = 30;
+    // The share of prologues the player skips.
+    double storySkipRate = 0.1;
     std::filesystem::path summary;
     // Tests: called after every frame's step, before the checks.
     std::function<void(engine::Runtime&)> afterFrame;

@@ -59,6 +59,8 @@ const std::vector<std::string>& OpenedByName() {
         "HotBallAwardPanel",
         // The tutorial guide.
         "GuidePanel",
+        // The story prologue.
+        "StoryPanel",
     };
     return names;
 }

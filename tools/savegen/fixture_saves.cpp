@@ -52,6 +52,7 @@ const std::vector<FixtureSave>& FixtureSaves() {
         std::vector<FixtureSave> out{
             {"early", {2027, 1, 4, 8, 59, 0, 0}},
             {"away", {2027, 1, 4, 7, 0, 0, 0}},
+            {"fresh", {2027, 1, 4, 8, 59, 0, 0}},
         };
         for (const GuideFixture& g : GuideFixtures())
             out.push_back({g.name, {2027, 1, 4, 8, 59, 0, 0}});
@@ -110,6 +111,15 @@ void WriteFixtureSave(const FixtureSave& fixture) {
         return;
     }
     game::PlayerData& data = game::PlayerData::Instance();
+    if (fixture.name == "fresh") {
+        // A new player's first minute: everything at its default, the prologue still to come.
+        data.SetStory(0);
+        data.SetGuides(0);
+        data.SetLastLoginTime();
+        data.SetLastOnlineTime(game::Util::CurrentTimeToSeconds());
+        data.SaveAllData();
+        return;
+    }
     const Shape s = ShapeOf(fixture.name);
     for (int shaft = 1; shaft <= s.shafts; ++shaft)
         data.SetSummonerLevel(shaft, s.summonerLevel);
