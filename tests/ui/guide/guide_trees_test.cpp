@@ -270,11 +270,14 @@ TEST(GuideTreesTest, EveryReferenceNamesAnObjectOfThePanelAndEveryTextIsSet) {
         Walk((*h.tree)["root"], nullptr, [&](const json& t, const json*) {
             if (!t.contains("fields")) return;
             for (const auto& [field, value] : t["fields"].items()) {
-                if (value.is_object() && value.contains("ref"))
+                if (value.is_object() && value.contains("ref")) {
                     EXPECT_NE(NodeAt(Panel(), value["ref"].get<std::string>()), nullptr)
                         << field << " " << value;
+                }
             }
-            if (Kind(t) == "SetText") EXPECT_FALSE(t["fields"]["content"].get<std::string>().empty());
+            if (Kind(t) == "SetText") {
+                EXPECT_FALSE(t["fields"]["content"].get<std::string>().empty());
+            }
         });
     }
 }
