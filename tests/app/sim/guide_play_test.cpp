@@ -218,6 +218,48 @@ TEST_F(GuidePlayTest, ATargetTakenOffTheScreenMidStepTakesTheCoverAwayAtOnce) {
     }
 }
 
+// The scripted player under the cover: nothing but the hole's centre until the sequence is done; with only
+// a finger shown (a drop) it goes on with its other rules.
+TEST_F(GuidePlayTest, TheScriptedPlayerTapsOnlyTheHoleWhileTheCoverIsUp) {
+    BootFixture("guide_hero");
+    game::sim::PlayerOptions po;
+    po.seed = 5;
+    game::sim::ScriptedPlayer player(po);
+    int guideTaps = 0;
+    for (int frame = 0; frame < 60 * 30 && !(Guides() & 256); ++frame) {
+        const bool covered = CoverUp();
+        const auto before = player.actions();
+        player.BeforeFrame();
+        Step(1);
+        for (const auto& [kind, count] : player.actions()) {
+            const auto was = before.find(kind);
+            if (count == (was == before.end() ? 0 : was->second)) continue;
+            if (covered) {
+                EXPECT_EQ(kind, "tap:guide") << "under the cover";
+            }
+            guideTaps += kind == "tap:guide" ? 1 : 0;
+        }
+    }
+    EXPECT_TRUE(Guides() & 256) << "the player did not play the sequence through";
+    EXPECT_EQ(guideTaps, 6);
+
+    BootFixture("guide_monster_drop");
+    game::sim::ScriptedPlayer other(po);
+    KillWithDrop(kGoldDrop);
+    Seconds(0.3);
+    ASSERT_TRUE(FingerShown());
+    ASSERT_FALSE(CoverUp());
+    int acted = 0;
+    for (int frame = 0; frame < 2 * 30 && FingerShown(); ++frame) {
+        const auto before = other.actions();
+        other.BeforeFrame();
+        Step(1);
+        acted += other.actions() != before ? 1 : 0;
+    }
+    EXPECT_GT(acted, 0) << "a finger alone should not hold the player";
+    EXPECT_EQ(other.actions().count("tap:guide"), 0u);
+}
+
 // The prologue's fight: the story monster the prologue makes (one stood on the field where no prologue
 // panel makes it), followed by the finger until it is down.
 TEST_F(GuidePlayTest, TheFingerFollowsTheStoryMonsterUntilItIsDownWithoutACover) {
