@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
         o.player = player;
         o.videoRate = player.videoRate;
         o.diamondReserve = player.diamondReserve;
+        o.storySkipRate = player.storySkipRate;
         o.summary = summaryFile;
         o.timeline = timelineFile;
         return game::sim::RunSim(o, std::cout, std::cerr);

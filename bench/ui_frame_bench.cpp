@@ -15,6 +15,7 @@
 #include "foundation/framework/base_ui.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/singleton.h"
+#include "ui/guide/guide_manager.h"
 #include "ui/hud/hud_manager.h"
 #include "ui/hud/hud_panel.h"
 #include "ui/hud/hud_red_dot.h"
@@ -205,5 +206,44 @@ void BM_UiFrameBallFlying(benchmark::State& state) {
     game::SingletonRegistry::ResetAllForTests();
 }
 BENCHMARK(BM_UiFrameBallFlying)->Unit(benchmark::kMicrosecond);
+
+// The late-game frames (1,000 GoldChange, and quiet) with the guide panel alive: the sequences whose
+// triggers the late-game display meets are done, the eight others switched on and waiting.
+void UiFrameGuideWaiting(benchmark::State& state, int goldMessages) {
+    game::SingletonRegistry::ResetAllForTests();
+    {
+        engine::Runtime runtime(bench::RuntimeOptions());
+        game::HUDPanel* hud = LateGameDisplay();
+        // CastleUpgrade, UnlockLine, PlayerUpgrade, UnlockTurnTable, Reborn and Dollar: castle 1 with
+        // 5,000 diamonds, no shaft, the experience met, level 60, no cash yet.
+        game::PlayerData::Instance().SetGuides(4 | 8 | 16 | 32 | 64 | 128);
+        Vessmark::BaseUI* guide = game::Panels::Show("GuidePanel", 10, false);
+        for (int i = 0; i < 70; ++i)
+            runtime.Step(1.0 / 60.0);
+        if (!hud || !guide || !guide->gameObject()->activeInHierarchy()) {
+            state.SkipWithError("no display or no guide panel");
+            return;
+        }
+        auto& msg = game::MsgCenter::Instance();
+        for (auto _ : state) {
+            for (int i = 0; i < goldMessages; ++i)
+                msg.SendMsg(game::MsgType::GoldChange);
+            runtime.Step(1.0 / 60.0);
+        }
+        if (game::GuideManager::Running()) state.SkipWithError("a trigger held: a tree took the guide");
+        benchmark::DoNotOptimize(hud->gold->text.data());
+    }
+    game::SingletonRegistry::ResetAllForTests();
+}
+
+void BM_UiFrameGuideWaiting(benchmark::State& state) {
+    UiFrameGuideWaiting(state, 1000);
+}
+BENCHMARK(BM_UiFrameGuideWaiting)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameQuietGuideWaiting(benchmark::State& state) {
+    UiFrameGuideWaiting(state, 0);
+}
+BENCHMARK(BM_UiFrameQuietGuideWaiting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "app/sim/workarounds.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/files.h"
@@ -54,7 +53,6 @@ std::filesystem::path MakeTemporaryFolder(std::string* error) {
 }  // namespace
 
 GameBoot::~GameBoot() {
-    // The stand-ins leave before the runtime they hook into.
     runtime_.reset();
 }
 
@@ -109,7 +107,7 @@ std::unique_ptr<GameBoot> GameBoot::Start(const BootOptions& options, BootError*
             return nullptr;
         }
     }
-    boot->freshSave_ = !PrologueWorkaround::SaveExists(boot->dataDir_);
+    boot->freshSave_ = !std::filesystem::exists(boot->dataDir_ / "adult.kvs", ec);
 
     // A phone has no hovering pointer: the mouse plays a finger in every mode.
     engine::EventSystem::Get().mouseActsAsTouch = true;
@@ -129,7 +127,6 @@ std::unique_ptr<GameBoot> GameBoot::Start(const BootOptions& options, BootError*
         *error = {1, "the first scene " + options.firstScene + " does not load"};
         return nullptr;
     }
-    if (options.workarounds) PrologueWorkaround::Apply(!boot->freshSave_);
     boot->saveMovedAside_ = PlayerData::Instance().cache().movedAside();
     return boot;
 }

@@ -1,6 +1,5 @@
 // The one boot of the game, shared by `minecastle sim`, the window, the screenshot and the integration
-// tests: the data folder, the clock, the seeds, the adverts, the first scene and the two stand-ins for what
-// the interface will do.
+// tests: the data folder, the clock, the seeds, the adverts and the first scene.
 //
 // Start, in this order:
 //   1. `save` (when set) must exist, else the boot fails with status 2 naming it, before any folder is made.
@@ -13,8 +12,8 @@
 //   5. The mouse plays a finger; the simulated advert manager is seeded with the same seed and runs in
 //      lockstep with the frames when asked (so a seed repeats), else on its own thread.
 //   6. The root table record is read (without it nothing can be played: status 1 with its message).
-//   7. The first scene is loaded, and a fresh folder's save gets
-//      the finished prologue.
+//   7. The first scene is loaded. A fresh folder's save starts as a new player's: the prologue plays when
+//      play begins.
 // After the boot, `saveMovedAside()` names where the save store put a file it could not read (it starts
 // from the defaults then).
 //
@@ -53,7 +52,6 @@ struct BootOptions {
     std::optional<uint32_t> seed;
     bool lockstepAdverts = false;
     bool debugCommandService = true;
-    bool workarounds = true;
     // A data folder that cannot be written stops the boot there (status 1, the folder already named).
     bool requireWritableFolder = false;
     std::string firstScene = "Boot";
@@ -79,7 +77,7 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     uint32_t seed() const { return seed_; }
     bool canSave() const { return canSave_; }
-    // The data folder held no "adult.kvs" before the boot (so the prologue stand-in wrote one).
+    // The data folder held no "adult.kvs" before the boot (a new player's).
     bool freshSave() const { return freshSave_; }
     const std::filesystem::path& saveMovedAside() const { return saveMovedAside_; }
 

@@ -129,6 +129,7 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         }
     }
     j["progress"] = {{"tasksClaimed", claims}, {"signInDays", data.GetSignNum()}};
+    j["prologue"] = {{"end", totals.prologue}, {"at", std::round(totals.prologueAt * 1000) / 1000}};
     j["actions"] = nlohmann::json::object();
     for (const auto& [kind, count] : totals.actions)
         j["actions"][kind] = count;
@@ -138,10 +139,32 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
     j["log"] = {
         {"warnings", warnings_}, {"errors", errors_}, {"asserts", asserts_}, {"exceptions", exceptions_}};
     j["notes"] = totals.notes;
+    {
+        nlohmann::json bits = nlohmann::json::object();
+        for (const auto& [bit, at] : totals.guideBits)
+            bits[GuideName(bit)] = std::round(at * 1000) / 1000;
+        j["guide"] = {
+            {"bits", bits},
+            {"longestCoverSeconds", std::round(totals.longestCover * 1000) / 1000},
+            {"runningSince", totals.guideRunningSince < 0
+                                 ? nlohmann::json()
+                                 : nlohmann::json(std::round(totals.guideRunningSince * 1000) / 1000)}};
+    }
     const double fps = totals.wallSeconds > 0 ? static_cast<double>(totals.frames) / totals.wallSeconds : 0;
     j["wall"] = {{"seconds", std::round(totals.wallSeconds * 1000) / 1000},
                  {"framesPerSecond", std::round(fps)}};
     return j;
+}
+
+std::string RunReport::GuideName(int bit) {
+    static const char* const kNames[] = {
+        "AttackMonster",   "LineUpgrade", "CastleUpgrade", "UnlockLine", "PlayerUpgrade",
+        "UnlockTurnTable", "Reborn",      "Dollar",        "Hero",       "MonsterDrop",
+        "CastleDead",      "Skill",       "Boss",          "Chest"};
+    for (int i = 0; i < 14; ++i) {
+        if (bit == 1 << i) return kNames[i];
+    }
+    return std::to_string(bit);
 }
 
 std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
@@ -177,6 +200,11 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
                                     s["progress"]["tasksClaimed"].get<int>(),
                                     s["progress"]["signInDays"].get<int>()));
     }
+    if (s.contains("prologue")) {
+        const auto& p = s["prologue"];
+        const double at = p["at"].get<double>();
+        lines.push_back("sim: prologue " + p["end"].get<std::string>() + (at >= 0 ? " at " + Clock(at) : ""));
+    }
     lines.push_back("sim: actions: " + pairs(s["actions"]));
     lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));
     if (s.contains("milestones")) {
@@ -196,6 +224,19 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
         lines.push_back(fmt::format("sim: rebirth rewards {}, attributes: {}, spins {}",
                                     p["rebirthRewards"].get<int>(), pairs(p["attributes"]),
                                     p["spins"].get<int>()));
+    }
+    if (s.contains("guide")) {
+        const auto& g = s["guide"];
+        std::string bits;
+        for (auto it = g["bits"].begin(); it != g["bits"].end(); ++it)
+            bits +=
+                fmt::format("{}{} {}", bits.empty() ? "" : ", ", it.key(), Clock(it.value().get<double>()));
+        lines.push_back(fmt::format(
+            "sim: guides done: {}; longest cover {} s{}", bits.empty() ? "none" : bits,
+            g["longestCoverSeconds"].get<double>(),
+            g["runningSince"].is_null()
+                ? std::string()
+                : fmt::format("; a guide running since {}", Clock(g["runningSince"].get<double>()))));
     }
     const auto& log = s["log"];
     lines.push_back(fmt::format("sim: log: {} warnings, {} errors, {} asserts, {} exceptions",

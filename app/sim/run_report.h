@@ -11,9 +11,12 @@
 // rebirths, castle falls; the heroes unlocked and standing on the castle, hero and castle levels bought;
 // the progress panels' rebirth rewards, attributes and spins; the player's actions by kind; the panels that
 // were asked for and have no
-// template; warnings and errors by count (from the engine's log stream while the report lives); notes (a
-// castle that stays fallen, a save file the store kept aside). Wall seconds and frames per wall second are
-// kept apart (`wall`), the only figures that differ between two runs of the same options.
+// template; the prologue's end and its time; warnings and errors by count (from the engine's log stream while
+// the report lives); notes (a castle that stays fallen, a save file the store kept aside); the tutorial
+// (`guide`: each guide bit the run saved with its game time, by sequence name, the longest time the cover
+// stayed up, since when a sequence still running at the end has held the guide, else null). Wall seconds
+// and frames per wall second are kept apart (`wall`), the only figures that differ between two runs of the
+// same options.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,15 @@ struct RunTotals {
     // (BattlefieldUpgrade).
     int heroLevelsBought = 0;
     int castleLevelsBought = 0;
+    // The tutorial: the game time each guide bit was saved (by bit), the longest stretch its cover stayed
+    // up, and since when a sequence has held the guide at the end (below 0: none holds it).
+    std::map<int, double> guideBits;
+    double longestCover = 0;
+    double guideRunningSince = -1;
+    // The prologue's end ("played", "skipped", "cut short", "not ended", "done before the run") and the
+    // game time of its StoryStop (-1: none).
+    std::string prologue;
+    double prologueAt = -1;
 };
 
 class RunReport {
@@ -59,6 +71,8 @@ public:
     nlohmann::json Summary(const RunTotals& totals) const;
     // The summary as lines for a person.
     static std::vector<std::string> SummaryLines(const nlohmann::json& summary);
+    // The tutorial sequence of a guide bit ("UnlockLine" for 8), or the number.
+    static std::string GuideName(int bit);
 
     const std::map<std::string, int>& missingPanels() const { return missingPanels_; }
 

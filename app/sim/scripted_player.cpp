@@ -35,6 +35,7 @@
 #include "ui/panels/turntable_panel.h"
 #include "ui/panels/ui_buffs.h"
 #include "ui/panels/upgrade_panel.h"
+#include "ui/story/story_panel.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/monster.h"
@@ -142,6 +143,20 @@ engine::GameObject* ShownPanel() {
     return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
 }
 
+// Where a monster's body shows on the screen: its place lifted by its depth, at the middle of its hit box;
+// false when that is off the main camera's view.
+bool BodyOnScreen(const Monster& monster, engine::Vector2* at) {
+    const engine::Camera* main = engine::Camera::main();
+    if (!main) return false;
+    const engine::Vector3 place = monster.transform()->position();
+    engine::Vector3 body = GameHelp::ConvertCoord3To2(place);
+    if (const auto* box = monster.gameObject()->GetComponentInChildren<engine::BoxCollider>())
+        body = body + (box->bounds().center - place);
+    const engine::Vector3 screen = main->WorldToScreenPoint(body);
+    *at = {screen.x, screen.y};
+    return main->pixelRect().Contains(*at);
+}
+
 engine::InputEvent Pointer(engine::InputEvent::Kind kind, engine::Vector2 at) {
     engine::InputEvent e;
     e.kind = kind;
@@ -181,6 +196,8 @@ void ScriptedPlayer::BeforeFrame() {
 }
 
 void ScriptedPlayer::Look() {
+    if (Prologue()) return;
+    if (Guide()) return;
     if (Preview()) return;
     if (Popups()) return;
     if (ShaftAndBallPopups()) return;
@@ -480,22 +497,44 @@ bool ScriptedPlayer::Swipe() {
             nearest = monster;
         }
     }
-    const engine::Camera* main = engine::Camera::main();
-    if (!nearest || !main) return false;
-    // Where its body shows: its place lifted by its depth, at the middle of its hit box.
-    const engine::Vector3 place = nearest->transform()->position();
-    engine::Vector3 body = GameHelp::ConvertCoord3To2(place);
-    if (const auto* box = nearest->gameObject()->GetComponentInChildren<engine::BoxCollider>())
-        body = body + (box->bounds().center - place);
-    const engine::Vector3 screen = main->WorldToScreenPoint(body);
-    const engine::Vector2 at{screen.x, screen.y};
-    if (!main->pixelRect().Contains(at)) return false;
+    engine::Vector2 at;
+    if (!nearest || !BodyOnScreen(*nearest, &at)) return false;
     // Across it, a little downwards, as a thumb strikes.
     constexpr float kHalf = 110;
     Gesture({at.x - kHalf, at.y + kHalf / 4}, {at.x + kHalf, at.y - kHalf / 4}, 6, 0);
     lastSwipe_ = Now();
     ++actions_["swipe"];
     lastKind_ = "swipe";
+    return true;
+}
+
+bool ScriptedPlayer::Prologue() {
+    auto* panel = engine::FindObjectOfType<StoryPanel>();
+    if (!panel || !panel->gameObject()->activeInHierarchy() || panel->closed()) return false;
+    if (!prologueDrawn_) {
+        prologueDrawn_ = true;
+        std::uniform_real_distribution<double> unit(0, 1);
+        prologueSkip_ = unit(random_) < options_.storySkipRate;
+        // Within the timelines' 10 s, so a skipping player skips.
+        prologueSkipAt_ = Now() + 10 * unit(random_);
+    }
+    engine::GameObject* skip = panel->skipBtn.get() ? panel->skipBtn->gameObject() : nullptr;
+    if (prologueSkip_ && Now() >= prologueSkipAt_ && Usable(skip)) {
+        Tap(skip, "story-skip");
+        return true;
+    }
+    const engine::Graphic* mask = panel->mask.get();
+    const Monster* monster = StoryMonstory::Monster();
+    engine::Vector2 at;
+    if (!prologueSkip_ && (!mask || !mask->raycastTarget) && monster && !monster->IsDead() &&
+        !monster->IsDestroy && BodyOnScreen(*monster, &at)) {
+        constexpr float kHalf = 110;
+        Gesture({at.x - kHalf, at.y + kHalf / 4}, {at.x + kHalf, at.y - kHalf / 4}, 6, 0);
+        ++actions_["swipe:story"];
+        lastKind_ = "swipe:story";
+        return true;
+    }
+    // The mask takes every touch (or the monster is on its way out): nothing to do but watch.
     return true;
 }
 
@@ -1042,6 +1081,18 @@ bool ScriptedPlayer::ShaftDetail() {
         return true;
     }
     return false;
+}
+
+// ---- the tutorial's cover
+// -----------------------------------------------------------------------------
+
+bool ScriptedPlayer::Guide() {
+    engine::GameObject* panel = ShownPanelNamed(PlayerPaths::kGuidePanel);
+    engine::GameObject* cover = Under(panel, PlayerPaths::kGuideCover);
+    if (!cover || !cover->activeInHierarchy()) return false;
+    // Only the hole takes a touch: its centre, and nothing else while the cover stays.
+    if (engine::GameObject* hole = Under(panel, PlayerPaths::kGuideHole)) Tap(hole, "guide");
+    return true;
 }
 
 }  // namespace game::sim

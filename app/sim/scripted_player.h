@@ -45,6 +45,8 @@
 //            once it shows; the flying bonus ball when it can be tapped.
 //   detail   (before upgrade) a shaft in view whose "最大" would buy 5 levels or more with the gold:
 //            its detail button.
+// Before every rule, the tutorial's cover: while it is up the player taps the centre of its hole and
+// nothing else (a person can touch nothing else); a guide that shows only its finger leaves the rules on.
 // Before those, the progression panels, which cover the screen while open:
 //   sign-in  the received-items popup closed first; the sign-in claimed when offered, then closed;
 //   tasks    while the task panel is open: each claimable row (in view) claimed, then the other tab when
@@ -53,6 +55,10 @@
 //            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
 //   settings once a session, `settingsAfter` s into it, with no dialog up: the display's settings button,
 //            the music switch (`miusc`) off and on again, then the close button.
+// Before everything, the story prologue while its panel is open: the player waits while its mask takes the
+// pointer; once the fight starts it swipes across the story monster at every look until it is gone. For a
+// share `storySkipRate` of the runs that show the prologue (drawn once, with the moment: a seeded 0 to 10 s
+// after the player first saw it) it taps the skip button at that moment instead, and does not swipe.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -127,6 +133,11 @@ struct PlayerPaths {
     };
     static const std::vector<Popup>& Popups();
     static constexpr const char* kLevelUpButton = "upgradeBtn";  // below the display's root
+
+    // The tutorial's panel, its cover and the hole the cover leaves open (below the panel's root).
+    static constexpr const char* kGuidePanel = "GuidePanel";
+    static constexpr const char* kGuideCover = "cover";
+    static constexpr const char* kGuideHole = "hole";
 };
 
 struct PlayerOptions {
@@ -156,8 +167,8 @@ struct PlayerOptions {
     double shopEvery = 600;
     // The settings are visited once a session, this many seconds of game time into it.
     double settingsAfter = 300;
-    // The share of prologues skipped (drawn once a prologue).
-    double prologueSkipShare = 0.2;
+    // The share of prologues skipped.
+    double storySkipRate = 0.1;
 };
 
 // What the progress rule did, for the run's summary.
@@ -187,6 +198,7 @@ private:
     using Frame = std::vector<engine::InputEvent>;
 
     void Look();
+    bool Prologue();
     bool Preview();
     bool Popups();
     bool LevelUp();
@@ -206,6 +218,8 @@ private:
     void WatchFalls();
     // The castle's falls within the last `seconds` of this run.
     int FallsWithin(double seconds);
+    // The tutorial: while its cover is up, the centre of the hole and nothing else.
+    bool Guide();
 
     // The hero and castle screens: act in the one open (its close button last), else open one that has
     // something to do. The counts of the summary come from the messages (RunTotals).
@@ -269,6 +283,10 @@ private:
     int lastState_ = 0;
     int fallsRun_ = -1;
     int settingsTaps_ = 0;
+    // The prologue: whether this run skips it, and when.
+    bool prologueDrawn_ = false;
+    bool prologueSkip_ = false;
+    double prologueSkipAt_ = 0;
 };
 
 }  // namespace game::sim

@@ -49,7 +49,8 @@ const std::vector<Entry>& Entries() {
         {{"shopEvery", 1, 1e7, "game seconds between looks into the shop"}, &PlayerOptions::shopEvery},
         {{"settingsAfter", 0, 1e7, "game seconds into a session of its one visit of the settings"},
          &PlayerOptions::settingsAfter},
-        {{"prologueSkipShare", 0, 1, "share of prologues skipped"}, &PlayerOptions::prologueSkipShare},
+        {{"storySkipRate", 0, 1, "share of the runs showing the prologue that skip it"},
+         &PlayerOptions::storySkipRate},
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -10,9 +11,14 @@
 #include "app/sim/run_report.h"
 #include "app/sim/run_timeline.h"
 #include "app/sim/scripted_player.h"
+#include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
+#include "engine/core/runtime.h"
+#include "foundation/framework/ui_manager.h"
 #include "foundation/messaging/msg_center.h"
+#include "ui/guide/guide_manager.h"
+#include "ui/story/story_panel.h"
 
 namespace game::sim {
 
@@ -43,6 +49,65 @@ private:
     EventListenerDelegate Listener() { return EventListenerDelegate(this, &PurchaseCount::On); }
     void On(MsgType type, const MsgArgs& /*args*/) {
         ++(type == MsgType::UpHeroLevel ? heroLevels : castleLevels);
+    }
+};
+
+// The tutorial as the run saw it: when each guide bit was saved, and how long the cover stayed up.
+class GuideWatch {
+public:
+    GuideWatch() : saved_(PlayerData::Instance().GetGuides()) {}
+    void AfterFrame(double now) {
+        const int guides = PlayerData::Instance().GetGuides();
+        for (int i = 0; i < 14; ++i) {
+            const int bit = 1 << i;
+            if ((guides & bit) && !(saved_ & bit)) bits[bit] = now;
+        }
+        saved_ = guides;
+        const bool up = CoverUp();
+        if (up && coverSince_ < 0) coverSince_ = now;
+        if (!up) coverSince_ = -1;
+        if (coverSince_ >= 0) longestCover = std::max(longestCover, now - coverSince_);
+        const bool running = GuideManager::Running();
+        if (running && runningSince < 0) runningSince = now;
+        if (!running) runningSince = -1;
+    }
+    std::map<int, double> bits;
+    double longestCover = 0;
+    double runningSince = -1;
+
+private:
+    static bool CoverUp() {
+        Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(PlayerPaths::kGuidePanel);
+        engine::Transform* cover = panel ? panel->transform()->Find(PlayerPaths::kGuideCover) : nullptr;
+        return cover && cover->gameObject()->activeInHierarchy();
+    }
+    int saved_;
+    double coverSince_ = -1;
+};
+
+// How and when the prologue ended, from its StoryStop.
+class PrologueWatch {
+public:
+    PrologueWatch() {
+        MsgCenter::Instance().RegisterObserver(MsgType::StoryStop, Listener(), 100);
+        if (PlayerData::Instance().GetStory() != 0) end = "done before the run";
+    }
+    ~PrologueWatch() { MsgCenter::Instance().RemoveObserver(MsgType::StoryStop, Listener()); }
+    PrologueWatch(const PrologueWatch&) = delete;
+    PrologueWatch& operator=(const PrologueWatch&) = delete;
+    std::string end = "not ended";
+    double at = -1;
+
+private:
+    EventListenerDelegate Listener() { return EventListenerDelegate(this, &PrologueWatch::On); }
+    void On(MsgType /*type*/, const MsgArgs& /*args*/) {
+        if (at >= 0) return;
+        at = engine::Runtime::Current().time();
+        const auto* panel = Vessmark::UIManager::Instance()->FindUI<StoryPanel>();
+        const StoryPanel::End how = panel ? panel->end() : StoryPanel::End::None;
+        end = how == StoryPanel::End::Skipped    ? "skipped"
+              : how == StoryPanel::End::CutShort ? "cut short"
+                                                 : "played";
     }
 };
 
@@ -90,8 +155,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     playerOptions.seed = DerivePlayerSeed(boot->seed());
     playerOptions.videoRate = options.videoRate;
     playerOptions.diamondReserve = options.diamondReserve;
+    playerOptions.storySkipRate = options.storySkipRate;
     ScriptedPlayer player(playerOptions);
     PurchaseCount purchases;
+    GuideWatch guides;
+    PrologueWatch prologue;
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
@@ -110,6 +178,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             nextMinute += 60;
         }
         checker->AfterFrame();
+        guides.AfterFrame(runtime.time());
         if (runtime.time() + 1e-9 >= nextReport) {
             Print(out, RunReport::ProgressLine(checker->falls()));
             nextReport += options.reportEvery;
@@ -123,6 +192,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.spins = player.progress().spins;
     totals.heroLevelsBought = purchases.heroLevels;
     totals.castleLevelsBought = purchases.castleLevels;
+    totals.guideBits = guides.bits;
+    totals.longestCover = guides.longestCover;
+    totals.guideRunningSince = guides.runningSince;
+    totals.prologue = prologue.end;
+    totals.prologueAt = prologue.at;
     if (checker->fallen()) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));

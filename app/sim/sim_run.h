@@ -33,6 +33,8 @@ struct SimOptions {
     double videoRate = 0.3;
     // Diamonds the player keeps back when it upgrades the castle.
     int diamondReserve = 30;
+    // The share of prologues the player skips.
+    double storySkipRate = 0.1;
     std::filesystem::path summary;
     // One JSON line per game minute and per run event (run_timeline.h); not written when empty.
     std::filesystem::path timeline;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/activation_track.h"
+#include "engine/anim/transform_track.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -37,7 +39,7 @@ void PlayableDirector::OnEnable() {
 
 void PlayableDirector::OnDestroy() {
     if (state_ == PlayState::Stopped) return;
-    TearDown();
+    TearDown(false);
     state_ = PlayState::Stopped;
 }
 
@@ -135,7 +137,7 @@ void PlayableDirector::Build() {
     }
 }
 
-void PlayableDirector::TearDown() {
+void PlayableDirector::TearDown(bool stopping) {
     ++evaluating_;
     FrameData info;
     for (auto& m : mixers_) {
@@ -148,6 +150,14 @@ void PlayableDirector::TearDown() {
     for (auto& m : mixers_) {
         for (auto& in : m->inputs_)
             Tell("OnGraphStop", [&] { in.behaviour->OnGraphStop(in.playable); });
+    }
+    if (stopping) {
+        for (size_t i = 0; i < mixers_.size() && i < tracks_.size(); ++i) {
+            if (tracks_[i]->muted) continue;
+            Object* binding = GetGenericBinding(tracks_[i]->name());
+            TrackMixer* mixer = mixers_[i].get();
+            Tell("MixerOnGraphStop", [&] { mixer->OnGraphStop(binding); });
+        }
     }
     for (auto& m : mixers_) {
         for (auto& in : m->inputs_)
@@ -436,6 +446,21 @@ ENGINE_REGISTRATION(Timeline) {
         .Field("timeUpdateMode", &PlayableDirector::timeUpdateMode)
         .Field("initialTime", &PlayableDirector::initialTime)
         .Field("bindings", &PlayableDirector::bindings);
+    // The built-in tracks, here so that their bases are registered first.
+    r.AssetType<ActivationPlayableAsset>("Anim.ActivationPlayableAsset").Base<PlayableAsset>();
+    r.AssetType<ActivationTrack>("Anim.ActivationTrack")
+        .Base<TrackAsset>()
+        .Field("postPlaybackState", &ActivationTrack::postPlaybackState);
+
+    r.Record<TransformPose>("Anim.TransformPose")
+        .Field("position", &TransformPose::position)
+        .Field("scale", &TransformPose::scale);
+    r.AssetType<TransformClipAsset>("Anim.TransformClipAsset")
+        .Base<PlayableAsset>()
+        .Field("from", &TransformClipAsset::from)
+        .Field("to", &TransformClipAsset::to)
+        .Field("ease", &TransformClipAsset::ease);
+    r.AssetType<TransformTrack>("Anim.TransformTrack").Base<TrackAsset>();
 }
 
 }  // namespace engine

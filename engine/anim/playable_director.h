@@ -14,7 +14,10 @@
 // end under None at any moment; a stopped director's time goes back to initialTime. Play() builds the graph
 // and evaluates the start at once (clips under the start time begin playing). Play, Stop and SetTime called
 // by a behaviour while the director evaluates take effect when the evaluation is over. Destroying the
-// director ends its clips without raising `stopped`.
+// director ends its clips without raising `stopped` and without its mixers' OnGraphStop.
+//
+// Built-in tracks: "Anim.ActivationTrack" (activation_track.h) and "Anim.TransformTrack"
+// (transform_track.h).
 #pragma once
 
 #include <functional>
@@ -93,7 +96,7 @@ protected:
 
 private:
     void Build();
-    void TearDown();
+    void TearDown(bool stopping = true);
     void EvaluateRange(double from, double to, float dt);
     template <class F>
     void Tell(const char* hook, F&& f);

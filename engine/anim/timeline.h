@@ -110,6 +110,8 @@ public:
     virtual ~TrackMixer() = default;
     // Each evaluation, after the inputs, with the track's binding (null when none or gone).
     virtual void ProcessFrame(const FrameData& info, Object* binding) { (void)info, (void)binding; }
+    // When the director stops (its end or Stop), after the clips' OnGraphStop; not when it is destroyed.
+    virtual void OnGraphStop(Object* binding) { (void)binding; }
 
     int inputCount() const { return static_cast<int>(inputs_.size()); }
     PlayableBehaviour* GetInput(int index) const {

@@ -7,12 +7,20 @@
 //   SetBool / SetInt / SetFloat / SetString             `variable` = `value`; Success
 //   CompareBool / CompareInt / CompareFloat / CompareString
 //                   Success when `variable` equals `compareTo`, else Failure
+//   SetActive       switches `gameObject` on or off (`active`); Failure without an object
+//   IsActive        Success when `gameObject` is active in its hierarchy (on screen), else Failure
+//   FindChild       `result` = the descendant of `parent` at `path` (a name or "a/b"); with `activeOnly`
+//                   only objects active in their hierarchy count, and among children of the same name the
+//                   first that leads to a match is taken; Failure (and `result` emptied) when none.
+//                   Without a `parent` given (no value and no variable) the path starts at a root of the
+//                   loaded scenes ("UIRoot/DropCanvas/..."); a `parent` variable left empty fails
 #pragma once
 
 #include <string>
 
 #include "engine/bt/task.h"
 #include "engine/bt/variable.h"
+#include "engine/core/game_object.h"
 
 namespace engine::bt {
 
@@ -69,6 +77,34 @@ protected:
     TaskStatus OnUpdate() override {
         return variable.Value() == compareTo.Value() ? TaskStatus::Success : TaskStatus::Failure;
     }
+};
+
+class SetActive : public Action {
+public:
+    Shared<Handle<GameObject>> gameObject;
+    Shared<bool> active = true;
+
+protected:
+    TaskStatus OnUpdate() override;
+};
+
+class IsActive : public Conditional {
+public:
+    Shared<Handle<GameObject>> gameObject;
+
+protected:
+    TaskStatus OnUpdate() override;
+};
+
+class FindChild : public Action {
+public:
+    Shared<Handle<Transform>> parent;
+    Shared<std::string> path;
+    bool activeOnly = false;
+    Shared<Handle<Transform>> result;
+
+protected:
+    TaskStatus OnUpdate() override;
 };
 
 using SetBool = SetVariable<bool>;

@@ -41,6 +41,7 @@ ENGINE_REGISTRATION(BehaviorTrees) {
     RegisterTask<Selector>("BehaviorTree.Selector").Base<Composite>();
     RegisterTask<Parallel>("BehaviorTree.Parallel").Base<Composite>();
     RegisterTask<ParallelSelector>("BehaviorTree.ParallelSelector").Base<Composite>();
+    RegisterTask<ParallelComplete>("BehaviorTree.ParallelComplete").Base<Composite>();
     RegisterTask<Inverter>("BehaviorTree.Inverter").Base<Decorator>();
     RegisterTask<ReturnSuccess>("BehaviorTree.ReturnSuccess").Base<Decorator>();
     RegisterTask<ReturnFailure>("BehaviorTree.ReturnFailure").Base<Decorator>();
@@ -93,6 +94,20 @@ ENGINE_REGISTRATION(BehaviorTrees) {
         .Base<Conditional>()
         .Field("variable", &CompareString::variable)
         .Field("compareTo", &CompareString::compareTo);
+
+    RegisterTask<SetActive>("BehaviorTree.SetActive")
+        .Base<Action>()
+        .Field("gameObject", &SetActive::gameObject)
+        .Field("active", &SetActive::active);
+    RegisterTask<IsActive>("BehaviorTree.IsActive")
+        .Base<Conditional>()
+        .Field("gameObject", &IsActive::gameObject);
+    RegisterTask<FindChild>("BehaviorTree.FindChild")
+        .Base<Action>()
+        .Field("parent", &FindChild::parent)
+        .Field("path", &FindChild::path)
+        .Field("activeOnly", &FindChild::activeOnly)
+        .Field("result", &FindChild::result);
 
     RegisterVariableType<bool>("SharedBool");
     RegisterVariableType<int>("SharedInt");

@@ -30,6 +30,19 @@ TaskStatus ParallelComposite::OnUpdate() {
     return decisive_ == TaskStatus::Failure ? TaskStatus::Success : TaskStatus::Failure;
 }
 
+TaskStatus ParallelComplete::OnUpdate() {
+    // An empty race has nothing to wait for.
+    if (children().empty()) return TaskStatus::Success;
+    for (size_t i = 0; i < children().size(); ++i) {
+        TaskStatus s = RunChild(i);
+        if (s == TaskStatus::Success || s == TaskStatus::Failure) {
+            AbortChildren();
+            return s;
+        }
+    }
+    return TaskStatus::Running;
+}
+
 TaskStatus Inverter::OnUpdate() {
     TaskStatus s = RunChild(0);
     if (s == TaskStatus::Success) return TaskStatus::Failure;

@@ -7,6 +7,8 @@
 //                     Success when all succeeded
 //   ParallelSelector  every child each tick; Success as soon as one succeeds (the others are
 //                     interrupted), Failure when all failed
+//   ParallelComplete  every child each tick; ends as soon as any child ends, with that child's answer
+//                     (the others are interrupted); a race such as a click against a timeout
 //   Inverter          Success and Failure swapped
 //   ReturnSuccess / ReturnFailure   the child's Success or Failure replaced by that answer
 //   Repeater          the child `count` times (or for ever with `repeatForever`); with `endOnFailure`
@@ -75,6 +77,11 @@ public:
 class ParallelSelector : public ParallelComposite {
 public:
     ParallelSelector() : ParallelComposite(TaskStatus::Success) {}
+};
+
+class ParallelComplete : public Composite {
+protected:
+    TaskStatus OnUpdate() override;
 };
 
 class Inverter : public Decorator {

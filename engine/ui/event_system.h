@@ -199,18 +199,20 @@ public:
         auto* selective = dynamic_cast<const ISelectiveHandler*>(c);
         return !selective || selective->TakesEvent(typeid(I));
     }
-    // Calls every active handler of kind I on the object; answers whether there was one.
+    // Calls every active handler of kind I on the object; answers whether there was one. The handlers are
+    // chosen when the event is sent: one that switches its object off (a button that hides itself when
+    // clicked) does not keep the event from the others, only a handler destroyed meanwhile misses it.
     template <class I, class F>
     static bool Execute(GameObject* g, F&& call) {
         if (!g) return false;
         std::vector<Handle<Component>> list;
         for (const auto& c : g->components()) {
-            if (dynamic_cast<I*>(c.get())) list.emplace_back(c.get());
+            if (c->isActiveAndEnabled() && Takes<I>(c.get())) list.emplace_back(c.get());
         }
         bool any = false;
         for (auto& h : list) {
             Component* c = h.get();
-            if (!c || !c->isActiveAndEnabled() || !Takes<I>(c)) continue;
+            if (!c) continue;
             any = true;
             Runtime::Current().Guard(c, "pointer event", [&] { call(dynamic_cast<I*>(c)); });
         }

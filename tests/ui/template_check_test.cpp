@@ -57,6 +57,10 @@ const std::vector<std::string>& OpenedByName() {
         "UpgradePanel",
         "GetPanel",
         "HotBallAwardPanel",
+        // The tutorial guide.
+        "GuidePanel",
+        // The story prologue.
+        "StoryPanel",
     };
     return names;
 }

@@ -6,6 +6,15 @@
 //   away   player level 12, 3 shafts; last online two hours before 2027-01-04 09:00:00, so a start at
 //          09:00:00 has been away 7,200 s; today's sign-in taken
 // Both: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
+//   fresh  a new player a minute into the first start (last online a minute before 2027-01-04 09:00:00):
+//          every value at its default, "key_story" 0 and "key_guides" 0, so the prologue plays
+//          when play begins
+//
+// The tutorial's fixtures, one a sequence ("guide_" + the sequence in snake case, GuideFixtures()): the
+// prologue done (still to play for the prologue's fight, guide_attack_monster), today's sign-in taken, last
+// online a minute before 2027-01-04 09:00:00, and every guide bit set but the sequence's own, whose trigger
+// holds once play begins (the boss button comes 60 to 90 s into play, a drop with the first kills that leave
+// one, the story monster with the prologue's fight).
 //
 //   tools/savegen/savegen --fixture early --out DIR
 #pragma once
@@ -22,8 +31,23 @@ struct FixtureSave {
     engine::LocalDateTime lastOnline;
 };
 
-// "early", "away".
+// "early", "away", "fresh", then the tutorial's.
 const std::vector<FixtureSave>& FixtureSaves();
+
+struct GuideFixture {
+    const char* name;
+    int bit;  // the sequence's guide bit, left unset
+    int level;
+    bool expMet;
+    int shafts;
+    int summonerLevel;
+    double gold;
+    int diamonds;
+    int castle;
+    bool fallen;
+    int heroFragments;  // hero 1's unlock fragments
+};
+const std::vector<GuideFixture>& GuideFixtures();
 const FixtureSave* FindFixtureSave(const std::string& name);
 
 // Writes the fixture into the save store's current file (the caller chose it) and saves it.

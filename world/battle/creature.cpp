@@ -29,6 +29,7 @@ void Creature::Init() {
     if (!hud) hud = self->Find("root/hud");
     if (!renderer) renderer = gameObject()->GetComponentInChildren<engine::Renderer>(true);
     IsDestroy = false;
+    ++spawnCount_;
 }
 
 engine::SkeletonAnimation* Creature::Animation() const {

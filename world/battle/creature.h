@@ -9,7 +9,8 @@
 //   hit           where attacks land
 //
 // Init: BaseObject::Init, then, where unset, the first skeleton and renderer among the children and the
-// nodes above; IsDestroy false. The registry calls Play once after creation and OnUpdate every frame.
+// nodes above; IsDestroy false; SpawnCount one higher (a pooled object comes back as a new creature, and
+// whoever kept it can tell). The registry calls Play once after creation and OnUpdate every frame.
 // Dead plays "die" (not looping, speed 1, mix 0.2 s) and sets IsDestroy when that entry completes; a rig
 // without "die" plays the empty animation, which completes at the next update; a creature without an
 // animation state is marked at once, so no creature dies for ever. Dead also clears the buffs (each gets
@@ -57,6 +58,8 @@ public:
     engine::Transform* HUD() const { return hud.get(); }
     engine::Transform* Shoot() const { return shoot.get(); }
     bool IsDead() const { return hp <= 0; }
+    // How many times this object was set up as a creature (once a spawn from its pool).
+    int SpawnCount() const { return spawnCount_; }
 
     void Init() override;
     engine::SkeletonAnimation* Animation() const override;
@@ -88,6 +91,9 @@ public:
 protected:
     // The skeleton's node at the drawn position of the unit.
     void LateUpdate() override;
+
+private:
+    int spawnCount_ = 0;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/platform/android_device.h"
 #include "engine/time/random.h"
 #include "foundation/framework/command_service.h"
+#include "foundation/framework/ui_manager.h"
 #include "tests/app/sim/boot_fixture.h"
 
 namespace {
@@ -130,6 +131,33 @@ TEST_F(GameBootTest, WithoutAFolderNamedASimulationGetsANewTemporaryOne) {
     boot_.reset();
     std::filesystem::remove_all(a);
     std::filesystem::remove_all(b);
+}
+
+// A new player, from an empty folder or from the "fresh" fixture, starts in the prologue; a fixture of a
+// run under way keeps its finished one.
+TEST_F(GameBootTest, ANewPlayersFirstStartOpensThePrologueAndAFixtureOfARunUnderWayDoesNot) {
+    struct Case {
+        const char* save;  // empty: the folder holds none
+        bool fresh;
+        bool prologue;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"tests/fixtures/saves/fresh.kvs", false, true},
+        {"tests/fixtures/saves/early.kvs", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.save ? c.save : "no save");
+        BootOptions o = Options();
+        o.dataDir = Folder() / (std::string("run") + std::to_string(&c - cases));
+        if (*c.save) o.save = c.save;
+        GameBoot& boot = Boot(o);
+        EXPECT_EQ(boot.freshSave(), c.fresh);
+        EXPECT_EQ(game::PlayerData::Instance().GetStory(), c.prologue ? 0 : 1);
+        // The loading panel's 5 s, then the display's show starts play.
+        Step(6 * 30);
+        EXPECT_EQ(Vessmark::UIManager::Instance()->FindUI("StoryPanel") != nullptr, c.prologue);
+    }
 }
 
 }  // namespace

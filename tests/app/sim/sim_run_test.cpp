@@ -69,7 +69,44 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     EXPECT_GE(json["panelsOpened"].value("HUDPanel", 0), 1) << json.dump(2);
     EXPECT_TRUE(json["events"].contains("panel-opened"));
     EXPECT_TRUE(json["toasts"].is_object());
-    EXPECT_EQ(json.size(), 16u) << json.dump(2);
+    for (const char* key : {"bits", "longestCoverSeconds", "runningSince"})
+        EXPECT_TRUE(json["guide"].contains(key)) << key;
+    // A new player's prologue starts once the display shows, 5 s in, and lasts longer than the run.
+    EXPECT_EQ(json["prologue"]["end"], "not ended");
+    EXPECT_EQ(json.size(), 18u) << json.dump(2);
+}
+
+// A new player's prologue, played through or skipped by the player, as the summary tells it.
+TEST_F(SimRunTest, TheSummaryTellsHowThePrologueEnded) {
+    struct Case {
+        double skipRate;
+        const char* end;
+        int guideBit;
+    };
+    // Played through, the tutorial's fight sequence records the beaten monster; skipped, the skip does.
+    for (const Case& c : {Case{0, "played", 1}, Case{1, "skipped", 1}}) {
+        SCOPED_TRACE(c.end);
+        SimOptions o = Sim(45);
+        o.boot.dataDir = Folder() / c.end;
+        o.storySkipRate = c.skipRate;
+        o.summary = Folder() / (std::string(c.end) + ".json");
+        out_.str("");
+        ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+        const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+        EXPECT_EQ(json["prologue"]["end"], c.end) << json.dump(2);
+        EXPECT_GT(json["prologue"]["at"].get<double>(), 5.0);
+        EXPECT_NE(out_.str().find(std::string("sim: prologue ") + c.end + " at 0:00:"), std::string::npos)
+            << out_.str();
+        EXPECT_EQ(json["actions"].contains("tap:story-skip"), c.skipRate > 0) << json["actions"].dump();
+        EXPECT_EQ(json["actions"].contains("swipe:story"), c.skipRate == 0) << json["actions"].dump();
+        // The save the run left.
+        const auto save =
+            nlohmann::json::parse(engine::ReadTextFile(o.boot.dataDir / "adult.kvs").value_or("{}"));
+        const auto& values = save["values"];
+        EXPECT_EQ(values["key_story"]["value"], 1);
+        EXPECT_EQ(values.contains("key_guides") ? values["key_guides"]["value"].get<int>() & 1 : 0,
+                  c.guideBit);
+    }
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.

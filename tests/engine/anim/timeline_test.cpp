@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "engine/anim/activation_track.h"
 #include "engine/anim/playable_director.h"
 #include "engine/anim/skeleton_animation.h"
+#include "engine/anim/transform_track.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/resources/prefab.h"
@@ -273,6 +275,107 @@ TEST_F(TimelineTest, TheDirectorFollowsGameTimeOrRealTime) {
     director->Play();
     EXPECT_EQ(director->state(), PlayState::Stopped);
     EXPECT_TRUE(log().Contains(LogType::Warning, "has no timeline to play"));
+}
+
+// The built-in tracks on one timeline: four activation tracks, one for each way of leaving the object
+// after a stop, and a transform track with a linear clip and an eased one.
+class BuiltInTracksTest : public testing_support::EngineTest {
+protected:
+    BuiltInTracksTest() {
+        auto node = TemplateNode::Parse(nlohmann::json::parse(R"({
+            "name": "Stage",
+            "components": [{"type": "Anim.PlayableDirector", "fields": {
+                "playOnAwake": false, "timeUpdateMode": 2, "playableAsset": {"res": "Timeline/Tracks"},
+                "bindings": [{"track": "Active", "target": {"ref": "Active"}},
+                             {"track": "Inactive", "target": {"ref": "Inactive"}},
+                             {"track": "Revert", "target": {"ref": "Revert"}},
+                             {"track": "LeaveAsIs", "target": {"ref": "LeaveAsIs"}},
+                             {"track": "Move", "target": {"ref": "Mover"}}]}}],
+            "children": [{"name": "Active", "active": false}, {"name": "Inactive"},
+                         {"name": "Revert", "active": false}, {"name": "LeaveAsIs", "active": false},
+                         {"name": "Mover", "transform": {"position": [9, 9, 9]}}]
+        })"),
+                                        "test");
+        stage = Instantiate(node, "test");
+        director = stage->GetComponent<PlayableDirector>();
+    }
+    GameObject* Child(const char* name) const { return stage->transform()->Find(name)->gameObject(); }
+    std::array<bool, 4> Props() const {
+        return {Child("Active")->activeSelf(), Child("Inactive")->activeSelf(), Child("Revert")->activeSelf(),
+                Child("LeaveAsIs")->activeSelf()};
+    }
+    static void ExpectNear(Vector3 got, Vector3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-4f);
+        EXPECT_NEAR(got.y, want.y, 1e-4f);
+        EXPECT_NEAR(got.z, want.z, 1e-4f);
+    }
+    GameObject* stage = nullptr;
+    PlayableDirector* director = nullptr;
+};
+
+TEST_F(BuiltInTracksTest, AtFixedTimesTheObjectsShowWhileAClipPlaysAndTheTransformFollowsItsClips) {
+    struct Case {
+        double time;
+        bool shown;
+        Vector3 position;
+        Vector3 scale;
+    };
+    // Times in order; each case moves the director on from the one before.
+    const Case cases[] = {
+        {0.0, false, {9, 9, 9}, {1, 1, 1}},  // before any clip: hidden, the transform left alone
+        {1.0, true, {0, 0, 0}, {1, 1, 1}},   // both clips start: shown, at `from`
+        {1.5, true, {1, 0.5f, 0}, {1.25f, 1.25f, 1}},
+        {2.0, false, {2, 1, 0}, {1.5f, 1.5f, 1}},  // the activation clip's end is not in it
+        {3.5, true, {4, 2, 0}, {2, 2, 1}},         // the move clip ended: it holds `to`
+        {4.5, false, {3, 2, 0}, {2, 2, 1}},        // InQuad at half the clip: a quarter of the way
+        {5.5, false, {0, 2, 0}, {2, 2, 1}},
+    };
+    director->Play();
+    ASSERT_EQ(director->state(), PlayState::Playing);
+    Transform* mover = Child("Mover")->transform();
+    for (const Case& c : cases) {
+        director->Advance(c.time - director->time());
+        SCOPED_TRACE(testing::Message() << "at " << c.time << " s");
+        EXPECT_THAT(Props(), testing::Each(c.shown));
+        ExpectNear(mover->localPosition(), c.position);
+        ExpectNear(mover->localScale(), c.scale);
+    }
+}
+
+TEST_F(BuiltInTracksTest, AStopLeavesEachObjectByItsTrackAndTheTransformWhereTheClipHadIt) {
+    struct Case {
+        double stopAt;
+        std::array<bool, 4> props;  // Active, Inactive, Revert (all but Inactive start hidden), LeaveAsIs
+        Vector3 position;
+    };
+    const Case cases[] = {
+        {1.5, {true, false, false, true}, {1, 0.5f, 0}},   // inside the clips
+        {2.5, {true, false, false, false}, {3, 1.5f, 0}},  // between the activation clips
+        {6.0, {true, false, false, false}, {0, 2, 0}},     // the timeline's own end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stop at " << c.stopAt << " s");
+        director->Play();
+        director->Advance(c.stopAt);
+        director->Stop();
+        EXPECT_EQ(director->state(), PlayState::Stopped);
+        EXPECT_EQ(Props(), c.props);
+        ExpectNear(Child("Mover")->transform()->localPosition(), c.position);
+        // Back as the template had them for the next case.
+        Child("Active")->SetActive(false);
+        Child("Inactive")->SetActive(true);
+        Child("Revert")->SetActive(false);
+        Child("LeaveAsIs")->SetActive(false);
+    }
+}
+
+TEST_F(BuiltInTracksTest, ADirectorDestroyedWhilePlayingLeavesTheObjectsAsTheyAre) {
+    director->Play();
+    director->Advance(1.5);
+    GameObject* inactive = Child("Inactive");
+    Object::Destroy(director);
+    Step(1);
+    EXPECT_TRUE(inactive->activeSelf());
 }
 
 }  // namespace

@@ -135,6 +135,27 @@ TEST_F(TreeTest, CompositesAndDecoratorsAnswerAsDocumented) {
          TaskStatus::Failure,
          2,
          {"a", "b"}},
+        {"parallel complete ends with the first success",
+         R"({"type": "ParallelComplete", "children": [)" + S("a", R"(["Running"])") + "," +
+             S("b", R"(["Running", "Success"])") + "," + S("c", R"(["Running", "Running", "Failure"])") +
+             "]}",
+         TaskStatus::Success,
+         2,
+         {"a", "b", "c"}},
+        {"parallel complete ends with the first failure",
+         R"({"type": "ParallelComplete", "children": [)" + S("a", R"(["Running", "Running", "Success"])") +
+             "," + S("b", R"(["Running", "Failure"])") + "]}",
+         TaskStatus::Failure,
+         2,
+         {"a", "b"}},
+        // The first child to answer decides even when a later one answers in the same tick.
+        {"parallel complete takes the earlier child of one tick",
+         R"({"type": "ParallelComplete", "children": [)" + S("a", R"(["Running", "Failure"])") + "," +
+             S("b", R"(["Running", "Success"])") + "]}",
+         TaskStatus::Failure,
+         2,
+         {"a", "b"}},
+        {"empty parallel complete succeeds", R"({"type": "ParallelComplete"})", TaskStatus::Success, 1, {}},
         {"inverter",
          R"({"type": "Inverter", "children": [)" + S("a", R"(["Running", "Success"])") + "]}",
          TaskStatus::Failure,
@@ -212,6 +233,24 @@ TEST_F(TreeTest, ParallelInterruptsTheBranchesStillRunning) {
     EXPECT_FALSE(slow->running());
     EXPECT_EQ(slow->status(), TaskStatus::Inactive);
     EXPECT_EQ(Journal().back(), "slow:end");
+}
+
+TEST_F(TreeTest, ParallelCompleteEndsTheOthersWithTheirEndHook) {
+    // A click raced by a timeout: the timeout answers first; the click and the later branch are ended.
+    auto tree =
+        Read(R"({"root": {"type": "ParallelComplete", "children": [)" + S("click", R"(["Running"])") + "," +
+             S("timeout", R"(["Running", "Failure"])") + "," + S("late", R"(["Running"])") + "]}}");
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(RunToEnd(*tree), TaskStatus::Failure);
+    for (const char* name : {"click", "late"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(tree->FindTaskWithName(name)->running());
+        EXPECT_EQ(tree->FindTaskWithName(name)->status(), TaskStatus::Inactive);
+        EXPECT_EQ(std::count(Journal().begin(), Journal().end(), std::string(name) + ":end"), 1);
+    }
+    // The deciding child ends once, by its own answer.
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "timeout:end"), 1);
+    EXPECT_EQ(tree->FindTaskWithName("timeout")->status(), TaskStatus::Failure);
 }
 
 TEST_F(TreeTest, HooksRunAtTheirMoments) {
@@ -438,6 +477,113 @@ TEST_F(TreeTest, TreesBuiltInCodeRunTheSame) {
     EXPECT_EQ(wait->tree(), &tree);
     EXPECT_EQ(RunToEnd(tree), TaskStatus::Success);
     EXPECT_EQ(tree.ticks(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Panel
+//   hidden (off) / btn
+//   row (off) / icon
+//   row / icon
+//   spare / icon (off)
+TEST_F(TreeTest, ObjectTasksSeeWhatIsOnScreen) {
+    auto* panel = engine::GameObject::Create("Panel");
+    auto child = [](engine::GameObject* parent, const char* name, bool active) {
+        auto* go = engine::GameObject::Create(name, parent->transform());
+        go->SetActive(active);
+        return go;
+    };
+    auto* hidden = child(panel, "hidden", false);
+    auto* btn = child(hidden, "btn", true);
+    auto* offRow = child(panel, "row", false);
+    auto* offIcon = child(offRow, "icon", true);
+    auto* onRow = child(panel, "row", true);
+    auto* onIcon = child(onRow, "icon", true);
+    auto* spare = child(panel, "spare", true);
+    child(spare, "icon", false);
+
+    enum class Kind { Find, IsActive, SetActive };
+    struct Case {
+        const char* what;
+        Kind kind;
+        engine::GameObject* target;  // FindChild's parent, else the object
+        std::string path;
+        bool flag;  // activeOnly, or the value SetActive sets
+        TaskStatus result;
+        engine::GameObject* found;  // FindChild's result
+    };
+    const std::vector<Case> cases = {
+        {"a path through an inactive child", Kind::Find, panel, "hidden/btn", false, TaskStatus::Success,
+         btn},
+        {"... not with activeOnly", Kind::Find, panel, "hidden/btn", true, TaskStatus::Failure, nullptr},
+        {"a bare name", Kind::Find, panel, "hidden", false, TaskStatus::Success, hidden},
+        {"the first of two names", Kind::Find, panel, "row/icon", false, TaskStatus::Success, offIcon},
+        {"activeOnly passes an inactive namesake", Kind::Find, panel, "row/icon", true, TaskStatus::Success,
+         onIcon},
+        {"activeOnly with only inactive matches", Kind::Find, panel, "spare/icon", true, TaskStatus::Failure,
+         nullptr},
+        {"a missing path", Kind::Find, panel, "row/nothing", false, TaskStatus::Failure, nullptr},
+        {"an empty path", Kind::Find, panel, "", false, TaskStatus::Failure, nullptr},
+        {"no parent", Kind::Find, nullptr, "row", false, TaskStatus::Failure, nullptr},
+        {"no parent: a path from a root of the scene", Kind::Find, nullptr, "Panel/row/icon", true,
+         TaskStatus::Success, onIcon},
+        {"no parent: the root alone", Kind::Find, nullptr, "Panel", true, TaskStatus::Success, panel},
+        {"no parent: activeOnly from the root", Kind::Find, nullptr, "Panel/hidden/btn", true,
+         TaskStatus::Failure, nullptr},
+        {"active in its hierarchy", Kind::IsActive, onIcon, "", false, TaskStatus::Success, nullptr},
+        {"active itself under an inactive parent", Kind::IsActive, btn, "", false, TaskStatus::Failure,
+         nullptr},
+        {"no object is not active", Kind::IsActive, nullptr, "", false, TaskStatus::Failure, nullptr},
+        {"switch on", Kind::SetActive, hidden, "", true, TaskStatus::Success, nullptr},
+        {"switch off", Kind::SetActive, onRow, "", false, TaskStatus::Success, nullptr},
+        {"no object to switch", Kind::SetActive, nullptr, "", true, TaskStatus::Failure, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hidden->SetActive(false);
+        onRow->SetActive(true);
+        Tree tree;
+        engine::bt::Task* task = nullptr;
+        engine::Handle<engine::GameObject> target(c.target);
+        if (c.kind == Kind::Find) {
+            auto find = std::make_unique<engine::bt::FindChild>();
+            find->parent = engine::Handle<engine::Transform>(c.target ? c.target->transform() : nullptr);
+            find->path = c.path;
+            find->activeOnly = c.flag;
+            find->result = engine::Handle<engine::Transform>(panel->transform());  // emptied on a failure
+            task = find.get();
+            tree.SetRoot(std::move(find));
+        } else if (c.kind == Kind::IsActive) {
+            auto is = std::make_unique<engine::bt::IsActive>();
+            is->gameObject = target;
+            task = is.get();
+            tree.SetRoot(std::move(is));
+        } else {
+            auto set = std::make_unique<engine::bt::SetActive>();
+            set->gameObject = target;
+            set->active = c.flag;
+            task = set.get();
+            tree.SetRoot(std::move(set));
+        }
+        EXPECT_EQ(RunToEnd(tree), c.result);
+        if (c.kind == Kind::Find) {
+            engine::Transform* got = static_cast<engine::bt::FindChild*>(task)->result.Value().get();
+            EXPECT_EQ(got ? got->gameObject() : nullptr, c.found);
+        }
+        if (c.kind == Kind::SetActive && c.target) {
+            EXPECT_EQ(c.target->activeSelf(), c.flag);
+        }
+    }
+    // A parent variable left empty (a panel that was not found) fails rather than look from the roots.
+    engine::bt::TypedVariable<engine::Handle<engine::Transform>> empty("parent");
+    auto find = std::make_unique<engine::bt::FindChild>();
+    find->parent.Bind(&empty, "parent", false);
+    find->path = std::string("Panel");
+    Tree tree;
+    tree.SetRoot(std::move(find));
+    EXPECT_EQ(RunToEnd(tree), TaskStatus::Failure);
 }
 
 }  // namespace

@@ -149,6 +149,27 @@ TEST_F(EventSystemTest, HandlersAboveTheHitGraphicTakeTheEvent) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The handlers of an object are chosen when the event is sent: a button that hides itself when clicked
+// leaves the click to the object's other handlers (a tutorial's relay after it), and a handler destroyed
+// by an earlier one gets nothing.
+TEST_F(EventSystemTest, AButtonThatHidesItselfLeavesTheClickToTheOtherHandlers) {
+    auto* box = Box(root, "Box", {0, 0}, {200, 200});
+    auto* button = box->gameObject()->AddComponent<Button>();
+    auto* after = Recorder(box);
+    button->onClick.AddListener(this, [&] { box->gameObject()->SetActive(false); });
+    events.ClickAt({360, 640});
+    EXPECT_FALSE(box->gameObject()->activeSelf());
+    EXPECT_THAT(after->events, testing::Contains("click"));
+
+    box->gameObject()->SetActive(true);
+    after->events.clear();
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(this, [&] { engine::Object::DestroyImmediate(after); });
+    events.ClickAt({360, 640});
+    // Nothing reached the destroyed recorder (the test would crash or see it otherwise).
+    EXPECT_EQ(box->gameObject()->GetComponent<PointerRecorder>(), nullptr);
+}
+
 TEST_F(EventSystemTest, QueuedInputIsHandledInTheFrameAndReleaseIsReported) {
     auto* a = Box(root, "A", {0, 0}, {100, 100});
     auto* r = Recorder(a);

@@ -32,6 +32,28 @@ TEST_F(EventListenTest, ClicksReachTheLatestAction) {
     EXPECT_EQ(got, std::vector<std::string>{"second"});
 }
 
+TEST_F(EventListenTest, ATokenClearsOnlyItsOwnAction) {
+    std::vector<std::string> got;
+    const EventListen::Token old = listen->SetButtonClick([&] { got.push_back("old"); });
+    const EventListen::Token current = listen->SetButtonClick([&] { got.push_back("current"); });
+    EXPECT_FALSE(listen->RemoveButtonClick(old)) << "a replaced setting leaves the new action alone";
+    events.Click(button->gameObject());
+    EXPECT_EQ(got, std::vector<std::string>{"current"});
+    EXPECT_TRUE(listen->RemoveButtonClick(current));
+    EXPECT_FALSE(listen->HasButtonClick());
+    EXPECT_FALSE(listen->RemoveButtonClick(current));
+
+    // An action that clears itself while it runs finishes its own body.
+    EventListen::Token self = 0;
+    self = listen->SetButtonClick([&] {
+        listen->RemoveButtonClick(self);
+        got.push_back("once");
+    });
+    events.Click(button->gameObject());
+    events.Click(button->gameObject());
+    EXPECT_EQ(got, (std::vector<std::string>{"current", "once"}));
+}
+
 TEST_F(EventListenTest, EveryDragStepCallsTheDragAction) {
     int drags = 0, clicks = 0;
     listen->SetDrag([&] { ++drags; });

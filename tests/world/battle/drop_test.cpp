@@ -54,7 +54,7 @@ using StoryPanel = RecordingPanel<kStoryPanel>;
 
 ENGINE_REGISTRATION(WorldTestRecordingPanels) {
     auto& r = engine::TypeRegistry::Get();
-    r.Component<StoryPanel>("StoryPanel").Base<Vessmark::BaseUI>();
+    r.Component<StoryPanel>("WorldTests.StoryPanel").Base<Vessmark::BaseUI>();
 }
 
 // The texts of the received-items panel's entries, in display order.
@@ -270,6 +270,8 @@ TEST_F(DropTest, AChestWhosePanelFailsToOpenStillPaysOnce) {
 }
 
 TEST_F(DropTest, TheStoryPanelShowsOnlyOnASaveWithoutTheStory) {
+    // The recording stand-in of the prologue's panel.
+    Vessmark::UIManager::Instance()->_uiPath = "TestUI/World";
     save().SetStory(1);
     game::StoryManager::Instance().CheckStory();
     EXPECT_TRUE(g_shown.empty());

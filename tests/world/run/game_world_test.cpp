@@ -166,7 +166,7 @@ TEST_F(GameWorldTest, GameStartIsNotGuardedAgainstASecondShowAndReportsTheHitPoi
     testing_support::MessageLog hp({MsgType::HpChange});
     Save(2, 1000);
     Boot();
-    Start();  // no guide registered: its check is skipped
+    Start();  // the guide's own check runs here; the counter below replaces it
     int guideChecks = 0;
     game::GuideCheck::Register([&] { ++guideChecks; });
     // The castle's Play reports its hit points, then the world does.
@@ -360,6 +360,7 @@ TEST_F(GameWorldTest, AVideoReviveEmptiesOnlyTheUseList) {
 
 TEST_F(GameWorldTest, AfterARestartWhileFallenEveryShaftWaitsForItsReviveTapEvenAfterAVideo) {
     Save(3, 1000);
+    player().SetStory(1);  // past the prologue, whose mask would take the taps
     player().SetPlayerState(-1);
     Boot();
     Start();
@@ -408,6 +409,7 @@ TEST_F(GameWorldSoftLockTest, ARebirthAFallAtHighest0AndAFreeRevive) {
 
 TEST_F(GameWorldSoftLockTest, ARestartWhileFallenAndAVideoRevive) {
     Save(0, 1000);
+    player().SetStory(1);  // past the prologue, whose mask would take the taps
     player().SetPlayerState(-1);
     Boot();
     Start();
@@ -418,6 +420,7 @@ TEST_F(GameWorldSoftLockTest, ARestartWhileFallenAndAVideoRevive) {
 
 TEST_F(GameWorldTest, ARebirthStartsTheWavesAtOnceAndStartingShaft1RestartsTheGroupTimer) {
     Save(1, 1000);
+    player().SetStory(1);  // past the prologue, whose mask would take the taps
     Boot();
     Start();
     Send(MsgType::Reborn);
