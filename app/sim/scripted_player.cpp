@@ -164,6 +164,7 @@ std::vector<engine::GameObject*> ScriptedPlayer::Shafts() const {
 }
 
 void ScriptedPlayer::BeforeFrame() {
+    if (gesture_.empty() && heldHero_ != 0) SettleHold();
     if (gesture_.empty()) {
         if (Now() + 1e-9 < nextLook_) return;
         Look();
@@ -743,6 +744,16 @@ void ScriptedPlayer::Hold(engine::GameObject* target, double seconds, const std:
     ++actions_["press:" + kind];
 }
 
+void ScriptedPlayer::SettleHold() {
+    const auto& roster = HeroDataManager::Instance().LoadHeroList();
+    const auto index = static_cast<size_t>(heldHero_ - 1);
+    if (heldHero_ > 0 && index < roster.size()) {
+        ++progress_.heroHolds;
+        progress_.heroLevelsByHold += std::max(0, roster[index].hero_level - heldFrom_);
+    }
+    heldHero_ = 0;
+}
+
 bool ScriptedPlayer::HeroScreens() {
     if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
     if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
@@ -839,6 +850,10 @@ bool ScriptedPlayer::InHeroDetail(engine::GameObject* panel) {
         const double price = LevelPrice(detail->hero_id);
         if (price > 0 && PlayerData::Instance().GetGold2() > options_.goldMargin * price) {
             Hold(up, options_.holdSeconds, "hero-level");
+            if (const HeroData* h = detail->h()) {
+                heldHero_ = h->hero_id;
+                heldFrom_ = h->hero_level;
+            }
             return true;
         }
     }

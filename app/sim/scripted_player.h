@@ -152,6 +152,10 @@ struct PlayerOptions {
 struct PlayerProgress {
     int rebirthRewards = 0;  // diamonds of the confirmed rebirths
     int spins = 0;
+    // Held presses on the hero detail's level-up button, and the levels they gained (the level the
+    // detail read before the press and after the release, the release's click included).
+    int heroHolds = 0;
+    int heroLevelsByHold = 0;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -200,6 +204,8 @@ private:
     bool OpenScreens();
     bool CloseScreen(engine::GameObject* panel, const std::string& kind);
     void Hold(engine::GameObject* target, double seconds, const std::string& kind);
+    // After a held level-up press is released: the levels it gained, into the progress.
+    void SettleHold();
 
     // ---- the shaft detail, bonus ball and received-items popups
     bool ShaftAndBallPopups();
@@ -240,6 +246,9 @@ private:
     double screensNext_ = 0;
     bool previewSeen_ = false;
     std::vector<int> detailSeen_;
+    // The hero whose level-up button is held (0: none) and its level when the press began.
+    int heldHero_ = 0;
+    int heldFrom_ = 0;
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;
     bool awardPressed_ = false;

@@ -100,6 +100,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.spins = player.progress().spins;
     totals.heroLevelsBought = purchases.heroLevels;
     totals.castleLevelsBought = purchases.castleLevels;
+    totals.heroHolds = player.progress().heroHolds;
+    totals.heroLevelsByHold = player.progress().heroLevelsByHold;
     if (checker->fallen()) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));
