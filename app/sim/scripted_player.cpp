@@ -15,6 +15,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/base_ui.h"
+#include "foundation/framework/toast.h"
 #include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
 #include "services/adverts/ad_button.h"
@@ -543,6 +544,10 @@ engine::GameObject* At(Vessmark::BaseUI* panel, const char* path) {
 
 }  // namespace
 
+namespace {
+bool PlacedLevelDue(double margin);
+}  // namespace
+
 bool ScriptedPlayer::RebornWanted() {
     const PlayerData& pd = PlayerData::Instance();
     const int mark =
@@ -555,8 +560,16 @@ bool ScriptedPlayer::RebornWanted() {
     const int gates = static_cast<int>(std::size(RebornPanel::kLevelNeeded));
     if (times >= 0 && times < gates && pd.GetPlayerLevel() < RebornPanel::kLevelNeeded[times]) return false;
     const int reward = RebornPanel::GetRebornDiamond();
-    return reward > 0 &&
-           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
+    const bool wanted =
+        reward > 0 && (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
+    // A rebirth takes the gold: the levels it already pays for on placed heroes are bought first, for a
+    // while at most (a hero screen it cannot reach never holds the rebirth back for good).
+    if (!wanted || !PlacedLevelDue(options_.goldMargin)) {
+        spendSince_ = -1;
+        return wanted;
+    }
+    if (spendSince_ < 0) spendSince_ = Now();
+    return Now() - spendSince_ >= options_.spendBeforeReborn;
 }
 
 bool ScriptedPlayer::Progress() {
@@ -634,9 +647,10 @@ bool ScriptedPlayer::Progress() {
     }
     Vessmark::BaseUI* hud = ShownUI("HUDPanel");
     if (!hud) return false;
-    // Only the display itself: another panel above it covers the buttons.
+    // Only the display itself: another panel above it covers the buttons. The toast's panel stays up once a
+    // toast has shown and covers nothing (its messages take no pointer).
     for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
-        if (p != hud && p->gameObject()->activeInHierarchy() &&
+        if (p != hud && !dynamic_cast<Vessmark::Toast*>(p) && p->gameObject()->activeInHierarchy() &&
             Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
             return false;
     }
@@ -704,6 +718,22 @@ double LevelPrice(int heroId) {
     if (!h || !hc || h->hero_level < 1 || h->hero_level > static_cast<int>(hc->growthConfig.size()))
         return -1;
     return hc->growthConfig[static_cast<size_t>(h->hero_level - 1)]->gold;
+}
+
+// A level of a placed hero that the gold pays more than `margin` times over.
+bool PlacedLevelDue(double margin) {
+    PlayerData& pd = PlayerData::Instance();
+    for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
+        const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
+        if (!hc || !h.is_unlock || !Placed(h.hero_id) || h.star < 1 ||
+            h.star > static_cast<int>(hc->starConfig.size()))
+            continue;
+        const double price = LevelPrice(h.hero_id);
+        if (price > 0 && h.hero_level < hc->starConfig[static_cast<size_t>(h.star - 1)]->levelLimit &&
+            pd.GetGold2() > margin * price)
+            return true;
+    }
+    return false;
 }
 
 // Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
@@ -782,8 +812,13 @@ bool ScriptedPlayer::OpenScreens() {
     if (!hud) return false;
     engine::GameObject* heroDot = Under(hud, PlayerPaths::kHeroDot);
     engine::GameObject* heroBtn = Under(hud, PlayerPaths::kHeroButton);
-    if (((heroDot && heroDot->activeInHierarchy()) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
+    // A dot it looked into and found nothing to do behind (a hero it does not level) is not followed
+    // again until it goes out; otherwise it would keep the castle waiting.
+    const bool dot = heroDot && heroDot->activeInHierarchy();
+    if (!dot) heroDotIdle_ = false;
+    if (((dot && !heroDotIdle_) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
         detailSeen_.clear();
+        collectionActed_ = false;
         Tap(heroBtn, "hero-panel");
         return true;
     }
@@ -837,9 +872,11 @@ bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
             detailSeen_.push_back(card->Hero_id());
             Tap(target, "hero-detail");
         }
+        collectionActed_ = true;
         return true;
     }
     screensNext_ = Now() + options_.screensPause;
+    if (!collectionActed_) heroDotIdle_ = true;
     return CloseScreen(panel, "hero-panel");
 }
 

@@ -23,9 +23,11 @@
 //            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
 //            offer while its video is ready; the rebirth when its button is open, its level gate met and
 //            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
-//            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
-//            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
-//            `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
+//            for `stallSeconds`) and the gold buys no more levels of placed heroes (it waits up to
+//            `spendBeforeReborn` s for that), confirmed by video for a share `videoRate`; after it the
+//            chooser's first attribute while choices are pending; attribute levels while the diamonds exceed
+//            the price plus `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s,
+//            closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
@@ -144,6 +146,8 @@ struct PlayerOptions {
     double goldMargin = 3;
     // After a hero or castle screen closes with nothing left to do, the screens wait this long.
     double screensPause = 20;
+    // A rebirth waits up to this long while the gold still pays levels of placed heroes.
+    double spendBeforeReborn = 60;
     // The shop is opened (and closed) every this many seconds of game time.
     double shopEvery = 600;
 };
@@ -246,6 +250,12 @@ private:
     double screensNext_ = 0;
     bool previewSeen_ = false;
     std::vector<int> detailSeen_;
+    // The display's hero dot was followed and nothing was found to do (cleared when it goes out); this
+    // visit of the collection acted.
+    bool heroDotIdle_ = false;
+    bool collectionActed_ = false;
+    // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
+    double spendSince_ = -1;
     // The hero whose level-up button is held (0: none) and its level when the press began.
     int heldHero_ = 0;
     int heldFrom_ = 0;

@@ -158,6 +158,19 @@ TEST_F(HeroScreensTest, ALevelUpPressHeldASecondRepeatsThreeTimesAndClicksAtTheR
     ExpectNoErrors();
 }
 
+TEST_F(HeroScreensTest, TheDisplaysHeroDotLightsOnTheMidGameSaveAndGoesOutWithTheGold) {
+    BootMid();
+    Step(31);  // the next whole second's evaluation
+    engine::GameObject* dot = Under(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroDot);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_TRUE(dot->activeInHierarchy()) << "1.25 M gold pays every hero's next level";
+    pd().AddGold(-pd().GetGold2());
+    game::MsgCenter::Instance().SendMsg(game::MsgType::GoldChange);
+    Step(31);
+    EXPECT_FALSE(dot->activeInHierarchy()) << "no gold, no fragments";
+    ExpectNoErrors();
+}
+
 TEST_F(HeroScreensTest, AHeroIsUnlockedFromItsCard) {
     BootMid();
     game::HeroDataManager::Instance().AddDebris(5, game::GameDataHelp::Instance().GetHeroConfig(5)->itemNum);
