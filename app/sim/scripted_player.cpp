@@ -139,7 +139,11 @@ bool InView(engine::GameObject* go) {
 // The shown panel of that class, or null.
 template <class T>
 engine::GameObject* ShownPanel() {
-    T* panel = engine::FindObjectOfType<T>();
+    // Through the panel manager: a search of the whole scene at every look cost the run a fifth of its
+    // time. A scene whose manager holds no panel at all (a stand-in scene) is searched.
+    Vessmark::UIManager* manager = Vessmark::UIManager::Instance();
+    T* panel = manager->template FindUI<T>();
+    if (!panel && manager->LivePanels().empty()) panel = engine::FindObjectOfType<T>();
     return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
 }
 
@@ -690,7 +694,7 @@ namespace {
 
 // The panel of that name while it shows.
 engine::GameObject* OpenPanel(const char* name) {
-    auto* manager = engine::FindObjectOfType<Vessmark::UIManager>();
+    Vessmark::UIManager* manager = Vessmark::UIManager::Instance();
     Vessmark::BaseUI* panel = manager ? manager->FindUI(name) : nullptr;
     return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
 }

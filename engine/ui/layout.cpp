@@ -40,10 +40,14 @@ float LayoutGroup::AlignY() const {
 
 void LayoutGroup::Place(RectTransform* child, RectTransform* self, float x, float y, Vector2 size) {
     (void)self;
-    child->SetAnchors({0, 1}, {0, 1});
-    child->SetSizeDelta(size);
-    Vector2 p = child->pivot();
-    child->SetAnchoredPosition({x + size.x * p.x, -y - size.y * (1 - p.y)});
+    // A group lays out after every frame: a child already in place is left alone, since each setter
+    // walks the child's whole subtree.
+    const Vector2 corner{0, 1};
+    if (!(child->anchorMin() == corner) || !(child->anchorMax() == corner)) child->SetAnchors(corner, corner);
+    if (!(child->sizeDelta() == size)) child->SetSizeDelta(size);
+    const Vector2 p = child->pivot();
+    const Vector2 at{x + size.x * p.x, -y - size.y * (1 - p.y)};
+    if (!(child->anchoredPosition() == at)) child->SetAnchoredPosition(at);
 }
 
 void HorizontalOrVerticalLayoutGroup::ArrangeAlong(const std::vector<RectTransform*>& children,
