@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/bench_runtime.h"
+#include "bench/every_panel.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/scene.h"
@@ -64,7 +65,8 @@ void OpenAndHidePopups() {
         panel->Hide();
 }
 
-void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false, bool popups = false) {
+void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false, bool popups = false,
+             bool everyPanel = false) {
     game::SingletonRegistry::ResetAllForTests();
     {
         engine::Runtime runtime(bench::RuntimeOptions());
@@ -75,6 +77,7 @@ void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false,
         }
         if (heroPanels) BuildHeroPanelsHidden();
         if (popups) OpenAndHidePopups();
+        if (everyPanel) state.counters["panels"] = bench::BuildEveryPanelHidden();
         auto& msg = game::MsgCenter::Instance();
         runtime.Step(1.0 / 60.0);
         for (auto _ : state) {
@@ -177,6 +180,17 @@ void BM_UiFrameQuietPopupsHidden(benchmark::State& state) {
     UiFrame(state, 0, false, true);
 }
 BENCHMARK(BM_UiFrameQuietPopupsHidden)->Unit(benchmark::kMicrosecond);
+
+// The same frames with every panel of the game built and hidden.
+void BM_UiFrameEveryPanelHidden(benchmark::State& state) {
+    UiFrame(state, 1000, false, false, true);
+}
+BENCHMARK(BM_UiFrameEveryPanelHidden)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameQuietEveryPanelHidden(benchmark::State& state) {
+    UiFrame(state, 0, false, false, true);
+}
+BENCHMARK(BM_UiFrameQuietEveryPanelHidden)->Unit(benchmark::kMicrosecond);
 
 // The quiet frame with the bonus ball in flight (its paths slowed so that it flies through the whole run)
 // and the shaft detail, received-items and award panels alive and hidden.

@@ -3,6 +3,7 @@
 // BM_LateGameFrame  one world frame at the game's step (1/30 s) on the bench overlay (world_bench_tables.h):
 //                   40 running shafts with 300 miners, 150 monsters, 6 heroes placed, 20 castle buffs, from
 //                   the late-game save, after a warm-up until the field and the mine are full.
+// BM_LateGameFrameEveryPanelHidden  the same with every panel of the game built and hidden.
 // BM_SimLateGame    the sim's loop (the scripted player, then a frame) from the late-game save on our tables;
 //                   frames per wall second.
 // BM_SimFreshHour   the same loop from a fresh save over its first game hour; frames per wall second.
@@ -17,6 +18,7 @@
 #include "app/sim/game_boot.h"
 #include "app/sim/scripted_player.h"
 #include "bench/counting_new.h"
+#include "bench/every_panel.h"
 #include "bench/profile_window.h"
 #include "bench/world_bench_tables.h"
 #include "data/save/player_data.h"
@@ -73,7 +75,7 @@ int Miners() {
     return n;
 }
 
-void BM_LateGameFrame(benchmark::State& state) {
+void LateGameFrame(benchmark::State& state, bool everyPanel) {
     static const bench::WorldBenchTables tables;
     Folder data("minecastle-world-bench-data");
     auto boot = Boot(data.path, true, tables.overlay);
@@ -92,6 +94,7 @@ void BM_LateGameFrame(benchmark::State& state) {
             Miners() >= bench::WorldBenchTables::kMiners;
         if (full) break;
     }
+    if (everyPanel) state.counters["panels"] = bench::BuildEveryPanelHidden();
     for (int i = 0; i < 30 * 10; ++i)
         runtime.Step(kDt);
     const long before = bench::allocations.load();
@@ -106,7 +109,17 @@ void BM_LateGameFrame(benchmark::State& state) {
         game::CreatureManager::HasInstance() ? game::CreatureManager::Instance()->MonsterCount() : 0;
     state.counters["miners"] = Miners();
 }
+
+void BM_LateGameFrame(benchmark::State& state) {
+    LateGameFrame(state, false);
+}
 BENCHMARK(BM_LateGameFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with every panel of the game built and hidden beside the display.
+void BM_LateGameFrameEveryPanelHidden(benchmark::State& state) {
+    LateGameFrame(state, true);
+}
+BENCHMARK(BM_LateGameFrameEveryPanelHidden)->Unit(benchmark::kMicrosecond);
 
 // Steps the sim's loop `frames` times; frames per wall second.
 double SimLoop(engine::Runtime& runtime, game::sim::ScriptedPlayer& player, int frames) {

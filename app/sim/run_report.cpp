@@ -118,7 +118,9 @@ nlohmann::json RunReport::Summary(const RunTotals& totals) const {
         j["heroes"] = {{"unlocked", HeroDataManager::Instance().GetHeroUnlockCount()},
                        {"placed", std::count_if(slots.begin(), slots.end(), [](int id) { return id != 0; })},
                        {"levelsBought", totals.heroLevelsBought},
-                       {"castleLevelsBought", totals.castleLevelsBought}};
+                       {"castleLevelsBought", totals.castleLevelsBought},
+                       {"holds", totals.heroHolds},
+                       {"levelsByHold", totals.heroLevelsByHold}};
     }
     int claims = 0;
     if (TaskManager::HasInstance()) {
@@ -188,6 +190,10 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
             fmt::format("sim: heroes unlocked {}, placed {}, hero levels bought {}, castle levels bought {}",
                         h["unlocked"].get<int>(), h["placed"].get<int>(), h["levelsBought"].get<int>(),
                         h["castleLevelsBought"].get<int>()));
+        if (h.contains("holds")) {
+            lines.push_back(fmt::format("sim: hero levels gained by {} held presses: {}",
+                                        h["holds"].get<int>(), h["levelsByHold"].get<int>()));
+        }
     }
     auto pairs = [](const nlohmann::json& object) {
         std::string text;

@@ -8,7 +8,8 @@
 //
 // The summary: seed, game time, frames; final gold, diamonds, stage, boss challenge level (the next boss's;
 // it rises with each boss beaten), shafts unlocked, player level,
-// rebirths, castle falls; the heroes unlocked and standing on the castle, hero and castle levels bought;
+// rebirths, castle falls; the heroes unlocked and standing on the castle, hero and castle levels bought
+// (and the hero levels gained by held presses of the level-up button);
 // the progress panels' rebirth rewards, attributes and spins; the player's actions by kind; the panels that
 // were asked for and have no
 // template; the prologue's end and its time; warnings and errors by count (from the engine's log stream while
@@ -54,6 +55,9 @@ struct RunTotals {
     // game time of its StoryStop (-1: none).
     std::string prologue;
     double prologueAt = -1;
+    // The player's held presses on the hero detail's level-up button and the levels they gained.
+    int heroHolds = 0;
+    int heroLevelsByHold = 0;
 };
 
 class RunReport {

@@ -15,6 +15,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/base_ui.h"
+#include "foundation/framework/toast.h"
 #include "foundation/framework/ui_manager.h"
 #include "mine/upgrade_button.h"
 #include "services/adverts/ad_button.h"
@@ -139,7 +140,11 @@ bool InView(engine::GameObject* go) {
 // The shown panel of that class, or null.
 template <class T>
 engine::GameObject* ShownPanel() {
-    T* panel = engine::FindObjectOfType<T>();
+    // Through the panel manager: a search of the whole scene at every look cost the run a fifth of its
+    // time. A scene whose manager holds no panel at all (a stand-in scene) is searched.
+    Vessmark::UIManager* manager = Vessmark::UIManager::Instance();
+    T* panel = manager->template FindUI<T>();
+    if (!panel && manager->LivePanels().empty()) panel = engine::FindObjectOfType<T>();
     return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
 }
 
@@ -180,6 +185,7 @@ std::vector<engine::GameObject*> ScriptedPlayer::Shafts() const {
 
 void ScriptedPlayer::BeforeFrame() {
     WatchFalls();
+    if (gesture_.empty() && heldHero_ != 0) SettleHold();
     if (gesture_.empty()) {
         if (Now() + 1e-9 < nextLook_) return;
         Look();
@@ -620,6 +626,10 @@ engine::GameObject* At(Vessmark::BaseUI* panel, const char* path) {
 
 }  // namespace
 
+namespace {
+bool PlacedLevelDue(double margin);
+}  // namespace
+
 bool ScriptedPlayer::RebornWanted() {
     const PlayerData& pd = PlayerData::Instance();
     const int mark =
@@ -634,9 +644,17 @@ bool ScriptedPlayer::RebornWanted() {
     // Falls in a row: the run has hit its wall, and a person starts again rather than fall once more.
     const int falls = FallsWithin(options_.rebornFallWindow);
     const int reward = RebornPanel::GetRebornDiamond();
-    return reward > 0 &&
-           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds ||
-            (options_.rebornFalls > 0 && falls >= options_.rebornFalls));
+    const bool wanted =
+        reward > 0 && (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds ||
+                       (options_.rebornFalls > 0 && falls >= options_.rebornFalls));
+    // A rebirth takes the gold: the levels it already pays for on placed heroes are bought first, for a
+    // while at most (a hero screen it cannot reach never holds the rebirth back for good).
+    if (!wanted || !PlacedLevelDue(options_.goldMargin)) {
+        spendSince_ = -1;
+        return wanted;
+    }
+    if (spendSince_ < 0) spendSince_ = Now();
+    return Now() - spendSince_ >= options_.spendBeforeReborn;
 }
 
 void ScriptedPlayer::WatchFalls() {
@@ -730,9 +748,10 @@ bool ScriptedPlayer::Progress() {
     }
     Vessmark::BaseUI* hud = ShownUI("HUDPanel");
     if (!hud) return false;
-    // Only the display itself: another panel above it covers the buttons.
+    // Only the display itself: another panel above it covers the buttons. The toast's panel stays up once a
+    // toast has shown and covers nothing (its messages take no pointer).
     for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
-        if (p != hud && p->gameObject()->activeInHierarchy() &&
+        if (p != hud && !dynamic_cast<Vessmark::Toast*>(p) && p->gameObject()->activeInHierarchy() &&
             Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
             return false;
     }
@@ -779,7 +798,7 @@ namespace {
 
 // The panel of that name while it shows.
 engine::GameObject* OpenPanel(const char* name) {
-    auto* manager = engine::FindObjectOfType<Vessmark::UIManager>();
+    Vessmark::UIManager* manager = Vessmark::UIManager::Instance();
     Vessmark::BaseUI* panel = manager ? manager->FindUI(name) : nullptr;
     return panel && panel->gameObject()->activeInHierarchy() ? panel->gameObject() : nullptr;
 }
@@ -807,6 +826,22 @@ double LevelPrice(int heroId) {
     if (!h || !hc || h->hero_level < 1 || h->hero_level > static_cast<int>(hc->growthConfig.size()))
         return -1;
     return hc->growthConfig[static_cast<size_t>(h->hero_level - 1)]->gold;
+}
+
+// A level of a placed hero that the gold pays more than `margin` times over.
+bool PlacedLevelDue(double margin) {
+    PlayerData& pd = PlayerData::Instance();
+    for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
+        const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
+        if (!hc || !h.is_unlock || !Placed(h.hero_id) || h.star < 1 ||
+            h.star > static_cast<int>(hc->starConfig.size()))
+            continue;
+        const double price = LevelPrice(h.hero_id);
+        if (price > 0 && h.hero_level < hc->starConfig[static_cast<size_t>(h.star - 1)]->levelLimit &&
+            pd.GetGold2() > margin * price)
+            return true;
+    }
+    return false;
 }
 
 // Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
@@ -847,6 +882,16 @@ void ScriptedPlayer::Hold(engine::GameObject* target, double seconds, const std:
     ++actions_["press:" + kind];
 }
 
+void ScriptedPlayer::SettleHold() {
+    const auto& roster = HeroDataManager::Instance().LoadHeroList();
+    const auto index = static_cast<size_t>(heldHero_ - 1);
+    if (heldHero_ > 0 && index < roster.size()) {
+        ++progress_.heroHolds;
+        progress_.heroLevelsByHold += std::max(0, roster[index].hero_level - heldFrom_);
+    }
+    heldHero_ = 0;
+}
+
 bool ScriptedPlayer::HeroScreens() {
     if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
     if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
@@ -875,8 +920,13 @@ bool ScriptedPlayer::OpenScreens() {
     if (!hud) return false;
     engine::GameObject* heroDot = Under(hud, PlayerPaths::kHeroDot);
     engine::GameObject* heroBtn = Under(hud, PlayerPaths::kHeroButton);
-    if (((heroDot && heroDot->activeInHierarchy()) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
+    // A dot it looked into and found nothing to do behind (a hero it does not level) is not followed
+    // again until it goes out; otherwise it would keep the castle waiting.
+    const bool dot = heroDot && heroDot->activeInHierarchy();
+    if (!dot) heroDotIdle_ = false;
+    if (((dot && !heroDotIdle_) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
         detailSeen_.clear();
+        collectionActed_ = false;
         Tap(heroBtn, "hero-panel");
         return true;
     }
@@ -930,9 +980,11 @@ bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
             detailSeen_.push_back(card->Hero_id());
             Tap(target, "hero-detail");
         }
+        collectionActed_ = true;
         return true;
     }
     screensNext_ = Now() + options_.screensPause;
+    if (!collectionActed_) heroDotIdle_ = true;
     return CloseScreen(panel, "hero-panel");
 }
 
@@ -943,6 +995,10 @@ bool ScriptedPlayer::InHeroDetail(engine::GameObject* panel) {
         const double price = LevelPrice(detail->hero_id);
         if (price > 0 && PlayerData::Instance().GetGold2() > options_.goldMargin * price) {
             Hold(up, options_.holdSeconds, "hero-level");
+            if (const HeroData* h = detail->h()) {
+                heldHero_ = h->hero_id;
+                heldFrom_ = h->hero_level;
+            }
             return true;
         }
     }

@@ -25,9 +25,11 @@
 //            offer while its video is ready, once an offer; the rebirth when its button is open, its level
 //            gate met and the reward reaches `rebornMinReward`, the run stalled (no new shaft, castle or
 //            player level for `stallSeconds`) or the castle fell `rebornFalls` times within
-//            `rebornFallWindow` s, confirmed by video for a share `videoRate`; after it the chooser's first
-//            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
-//            `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
+//            `rebornFallWindow` s, and the gold buys no more levels of placed heroes (it waits up to
+//            `spendBeforeReborn` s for that), confirmed by video for a share `videoRate`; after it the
+//            chooser's first attribute while choices are pending; attribute levels while the diamonds exceed
+//            the price plus `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s,
+//            closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
@@ -163,6 +165,8 @@ struct PlayerOptions {
     double goldMargin = 3;
     // After a hero or castle screen closes with nothing left to do, the screens wait this long.
     double screensPause = 20;
+    // A rebirth waits up to this long while the gold still pays levels of placed heroes.
+    double spendBeforeReborn = 60;
     // The shop is opened (and closed) every this many seconds of game time.
     double shopEvery = 600;
     // The settings are visited once a session, this many seconds of game time into it.
@@ -175,6 +179,10 @@ struct PlayerOptions {
 struct PlayerProgress {
     int rebirthRewards = 0;  // diamonds of the confirmed rebirths
     int spins = 0;
+    // Held presses on the hero detail's level-up button, and the levels they gained (the level the
+    // detail read before the press and after the release, the release's click included).
+    int heroHolds = 0;
+    int heroLevelsByHold = 0;
 };
 
 // The player's seed from the run's: a different stream for the same number.
@@ -231,6 +239,8 @@ private:
     bool OpenScreens();
     bool CloseScreen(engine::GameObject* panel, const std::string& kind);
     void Hold(engine::GameObject* target, double seconds, const std::string& kind);
+    // After a held level-up press is released: the levels it gained, into the progress.
+    void SettleHold();
 
     // ---- the shaft detail, bonus ball and received-items popups
     bool ShaftAndBallPopups();
@@ -271,6 +281,15 @@ private:
     double screensNext_ = 0;
     bool previewSeen_ = false;
     std::vector<int> detailSeen_;
+    // The display's hero dot was followed and nothing was found to do (cleared when it goes out); this
+    // visit of the collection acted.
+    bool heroDotIdle_ = false;
+    bool collectionActed_ = false;
+    // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
+    double spendSince_ = -1;
+    // The hero whose level-up button is held (0: none) and its level when the press began.
+    int heldHero_ = 0;
+    int heldFrom_ = 0;
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;
     bool awardPressed_ = false;

@@ -197,6 +197,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     totals.guideRunningSince = guides.runningSince;
     totals.prologue = prologue.end;
     totals.prologueAt = prologue.at;
+    totals.heroHolds = player.progress().heroHolds;
+    totals.heroLevelsByHold = player.progress().heroLevelsByHold;
     if (checker->fallen()) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));

@@ -120,6 +120,9 @@ ENGINE_REGISTRATION(EngineUI) {
         .Field("onEndEdit", &InputField::onEndEdit);
 
     r.Component<LayoutElement>("UI.LayoutElement").Field("ignoreLayout", &LayoutElement::ignoreLayout);
+    r.Component<ContentSizeFitter>("UI.ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit);
     r.Component<HorizontalLayoutGroup>("UI.HorizontalLayoutGroup")
         .Field("padding", &HorizontalLayoutGroup::padding)
         .Field("childAlignment", &HorizontalLayoutGroup::childAlignment)

@@ -42,6 +42,9 @@ const std::vector<std::string>& OpenedByName() {
         "SignPanel",
         "ShopPanel",
         "RankPanel",
+        // The hero panels.
+        "HeroPanel",
+        "HeroInfoPanel",
         // The castle panels.
         "CastlePanel",
         "HeroChoosePanel",

@@ -428,17 +428,24 @@ def choose_row():
 
 def hero_choose_panel():
     row = prefixed(choose_row(), "Window/scroll/parent/item")
-    scroll = {"name": "scroll", "layer": UI, "transform": rect(anchoredPosition=[0, -30], sizeDelta=[640, 880]),
-              "components": [{"type": "UI.Image", "fields": {"color": "#00000033"}}, {"type": "UI.RectMask2D"}],
+    # The view is pinned at its top, so the rows' parent at local 0 shows the list from its first row; the
+    # parent grows with its rows and scrolls once they pass the view.
+    scroll = {"name": "scroll", "layer": UI,
+              "transform": rect(anchoredPosition=[0, 410], pivot=[0.5, 1], sizeDelta=[640, 880]),
+              "components": [{"type": "UI.Image", "fields": {"color": "#00000033"}}, {"type": "UI.RectMask2D"},
+                             {"type": "UI.ScrollRect", "fields": {
+                                 "content": {"ref": "Window/scroll/parent"},
+                                 "horizontal": False, "vertical": True, "scrollSensitivity": 72}}],
               "children": [{"name": "parent", "layer": UI,
                             "transform": rect(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], sizeDelta=[0, 880]),
                             "components": [{"type": "UI.VerticalLayoutGroup", "fields": {
-                                "spacing": 2, "childAlignment": 1, "padding": {"left": 0, "right": 0, "top": 6, "bottom": 0}}}],
+                                "spacing": 2, "childAlignment": 1, "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6}}},
+                                {"type": "UI.ContentSizeFitter", "fields": {"horizontalFit": 0, "verticalFit": 2}}],
                             "children": [row]}]}
     win = window([text("Title", [0, 470], [300, 48], "选择英雄", 36, "#FFD24DFF"), scroll,
                   close_button("HeroChoosePanel", at=(290, 470))], size=(680, 1020))
     return full("HeroChoosePanel", [win], [{"type": "HeroChoosePanel", "fields": {
-        "scroll": {"ref": "Window/scroll"},
+        "scroll": {"ref": "Window/scroll", "component": "UI.ScrollRect"},
         "parent": {"ref": "Window/scroll/parent"},
         "item": {"ref": "Window/scroll/parent/item", "component": "HeroChooseItem"}}}])
 

@@ -7,6 +7,9 @@
 // While enabled: ChooseHero hides the panel, HeroDead takes the first row of that hero out and back to the
 // pool. OnHide: every row back to the pool (switched off), the list emptied. The pool makes rows on
 // demand from the row template, none in advance.
+// The rows stand in a vertical scroll view (`scroll`) pinned at its top, so the rows' parent at local 0
+// shows the first row; the parent grows with its rows (a content size fitter), and a drag that begins on
+// a row's button scrolls the list and does not choose.
 #pragma once
 
 #include <any>
@@ -14,6 +17,7 @@
 
 #include "data/tables/config_records.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 #include "foundation/framework/base_ui.h"
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/component_pool.h"
@@ -28,7 +32,7 @@ public:
     std::vector<engine::Handle<HeroChooseItem>> item_list;
     ComponentPool<HeroChooseItem> pool;
 
-    engine::Handle<engine::GameObject> scroll;
+    engine::Handle<engine::ScrollRect> scroll;
     engine::Handle<engine::Transform> parent;
     engine::Handle<HeroChooseItem> item;
 

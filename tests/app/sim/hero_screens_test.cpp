@@ -119,6 +119,58 @@ TEST_F(HeroScreensTest, TheCollectionPagesShowsADetailLevelsAHeroAndStarsIt) {
     ExpectNoErrors();
 }
 
+TEST_F(HeroScreensTest, ALevelUpPressHeldASecondRepeatsThreeTimesAndClicksAtTheRelease) {
+    BootMid();
+    pd().AddGold(1e9);
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroButton);
+    Tap(ui()->FindUI<game::HeroPanel>(), "Window/scroll/page_parent/page_0/hero_1/info_btn");
+    auto* detail = ui()->FindUI<game::HeroInfoPanel>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->hero_id, 1);
+    int sent = 0;
+    struct Counter {
+        int* n;
+        void On(game::MsgType, const game::MsgArgs&) { ++*n; }
+    } counter{&sent};
+    const game::EventListenerDelegate listener(&counter, &Counter::On);
+    game::MsgCenter::Instance().RegisterObserver(game::MsgType::UpHeroLevel, listener, 0);
+    const int level = Hero(1).hero_level;
+    const double gold = pd().GetGold2();
+    double price = 0;
+    for (int l = level; l < level + 4; ++l)
+        price +=
+            game::GameDataHelp::Instance().GetHeroConfig(1)->growthConfig[static_cast<size_t>(l - 1)]->gold;
+
+    // Down and up through the event system's hit test, 1.1 s of game time apart.
+    auto& events = engine::EventSystem::Get();
+    const engine::Vector2 at = engine::EventSystem::ScreenPointOf(Under(detail, PlayerPaths::kLevelUp));
+    events.PointerDown(at);
+    Step(33);
+    EXPECT_EQ(Hero(1).hero_level, level + 3) << "a repeat every 0.3 s while held";
+    EXPECT_EQ(sent, 3);
+    events.PointerUp(at);
+    EXPECT_EQ(Hero(1).hero_level, level + 4) << "the release clicks";
+    EXPECT_EQ(sent, 4);
+    EXPECT_DOUBLE_EQ(pd().GetGold2(), gold - price);
+    Step(30);
+    EXPECT_EQ(Hero(1).hero_level, level + 4) << "nothing once released";
+    game::MsgCenter::Instance().RemoveObserver(game::MsgType::UpHeroLevel, listener);
+    ExpectNoErrors();
+}
+
+TEST_F(HeroScreensTest, TheDisplaysHeroDotLightsOnTheMidGameSaveAndGoesOutWithTheGold) {
+    BootMid();
+    Step(31);  // the next whole second's evaluation
+    engine::GameObject* dot = Under(ui()->FindUI("HUDPanel"), PlayerPaths::kHeroDot);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_TRUE(dot->activeInHierarchy()) << "1.25 M gold pays every hero's next level";
+    pd().AddGold(-pd().GetGold2());
+    game::MsgCenter::Instance().SendMsg(game::MsgType::GoldChange);
+    Step(31);
+    EXPECT_FALSE(dot->activeInHierarchy()) << "no gold, no fragments";
+    ExpectNoErrors();
+}
+
 TEST_F(HeroScreensTest, AHeroIsUnlockedFromItsCard) {
     BootMid();
     game::HeroDataManager::Instance().AddDebris(5, game::GameDataHelp::Instance().GetHeroConfig(5)->itemNum);

@@ -163,7 +163,10 @@ TEST_F(SimRunTest, TheHeadlessRealTimeGameSaysAtOnceThatNobodyPlaysItAndHowToPla
         << text;
 }
 
-TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) {
+// The mid-game save holds 1.25 M gold and three placed heroes whose levels it pays: the player buys them
+// with held presses before the rebirth takes the gold, and the display's hero dot, lit all along by the
+// cheap unplaced hero 4, does not keep it from the castle.
+TEST_F(SimRunTest, FromTheMidGameSaveThePlayerLevelsItsHeroesThenRebirthsSpinsAndTakesAnAttribute) {
     SimOptions o = Sim(240);
     o.boot.save = std::filesystem::path("tests/fixtures/saves/mid.kvs");
     o.player.rebornMinReward = 60;  // the mid save's reward: the rebirth comes within the run
@@ -176,6 +179,13 @@ TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) 
     EXPECT_FALSE(json["progression"]["attributes"].empty());
     EXPECT_GE(json["actions"].value("tap:choose-attribute", 0), 1);
     EXPECT_NE(out_.str().find("sim: rebirth rewards "), std::string::npos) << out_.str();
+    const auto& heroes = json["heroes"];
+    EXPECT_GE(heroes["holds"].get<int>(), 1);
+    EXPECT_GE(heroes["levelsByHold"].get<int>(), 4) << "a held press buys four levels";
+    EXPECT_LE(heroes["levelsByHold"].get<int>(), heroes["levelsBought"].get<int>());
+    EXPECT_GE(heroes["castleLevelsBought"].get<int>(), 1);
+    EXPECT_GE(heroes["placed"].get<int>(), 1);
+    EXPECT_NE(out_.str().find("sim: hero levels gained by "), std::string::npos) << out_.str();
 }
 
 // The timeline: a line each game minute with every figure, a line for each event as it happened, and the

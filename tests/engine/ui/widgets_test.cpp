@@ -235,6 +235,65 @@ TEST_F(WidgetsTest, LayoutGroupsPlaceActiveChildrenInSiblingOrder) {
     EXPECT_EQ(ScreenRectOf(r1, canvas), (Rect{460, 630, 50, 20}));
 }
 
+TEST_F(WidgetsTest, AContentSizeFitterSizesItsRectangleToTheLayoutGroupsRows) {
+    struct Case {
+        int rows;
+        ContentSizeFitter::FitMode fit;
+        float height;
+        const char* rule;
+    };
+    using Fit = ContentSizeFitter::FitMode;
+    const Case cases[] = {
+        {3, Fit::PreferredSize, 6 + 3 * 70 + 2 * 2 + 4, "padding, rows and the spacing between them"},
+        {0, Fit::PreferredSize, 10, "no rows: the padding alone"},
+        {12, Fit::MinSize, 6 + 12 * 70 + 11 * 2 + 4, "min size reads as preferred"},
+        {3, Fit::Unconstrained, 500, "unconstrained keeps the size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        // A list pinned at its top, as a scroll view's content is.
+        auto* list = Box(root, "List", {0, 0}, {300, 500})->rectTransform();
+        list->SetAnchors({0, 1}, {1, 1});
+        list->SetPivot({0.5f, 1});
+        list->SetSizeDelta({0, 500});
+        auto* v = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+        v->spacing = 2;
+        v->padding = {0, 0, 6, 4};
+        auto* fitter = list->gameObject()->AddComponent<ContentSizeFitter>();
+        fitter->verticalFit = c.fit;
+        const float top = ScreenRectOf(list, canvas).yMax();
+        for (int i = 0; i < c.rows; ++i)
+            Box(list, "Row" + std::to_string(i), {0, 0}, {200, 70});
+        Step(1);
+        const Rect r = ScreenRectOf(list, canvas);
+        EXPECT_FLOAT_EQ(r.height, c.height);
+        EXPECT_FLOAT_EQ(r.width, root->rect().width) << "the stretched width is left alone";
+        EXPECT_FLOAT_EQ(r.yMax(), top) << "it grows downwards from its pivot";
+        if (c.rows > 0) {
+            const auto* row = dynamic_cast<RectTransform*>(list->GetChild(c.rows - 1));
+            ASSERT_NE(row, nullptr);
+            const Rect last = ScreenRectOf(row, canvas);
+            EXPECT_FLOAT_EQ(last.yMin(), top - 6 - static_cast<float>(c.rows) * 72 + 2);
+        }
+        Object::DestroyImmediate(list->gameObject());
+    }
+    // The template form.
+    nlohmann::json t = {
+        {"name", "Content"},
+        {"transform", {{"kind", "RectTransform"}}},
+        {"components",
+         {{{"type", "UI.VerticalLayoutGroup"}},
+          {{"type", "UI.ContentSizeFitter"}, {"fields", {{"horizontalFit", 0}, {"verticalFit", 2}}}}}}};
+    auto prefab = ParsePrefab(t.dump(), "fitter");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* built = Instantiate(*prefab, root);
+    ASSERT_NE(built, nullptr);
+    auto* f = built->GetComponent<ContentSizeFitter>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->verticalFit, ContentSizeFitter::FitMode::PreferredSize);
+    EXPECT_EQ(f->horizontalFit, ContentSizeFitter::FitMode::Unconstrained);
+}
+
 TEST_F(WidgetsTest, WidgetTweensFadeAndEndWithTheirWidget) {
     auto* img = Box(root, "Flash", {0, 0}, {10, 10});
     tween::Fade(img, 0, 1.0f).SetEase(Ease::Linear);

@@ -11,7 +11,9 @@
 #include "data/roster/hero_data_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "foundation/framework/log.h"
 #include "foundation/framework/toast.h"
+#include "foundation/utility/singleton.h"
 #include "tests/ui/hud/hud_fixture.h"
 #include "world/run/panels.h"
 
@@ -60,6 +62,22 @@ protected:
         for (auto& r : rows) {
             if (r["id"] == id) r[column] = std::move(value);
         }
+    }
+    // A hero table of n rows: the content's rows, repeated with new ids past the twelfth.
+    void UseHeroRows(int n) {
+        UseContent([n](const std::string& type, nlohmann::json& rows) {
+            if (type != "HeroConfig") return;
+            nlohmann::json out = nlohmann::json::array();
+            for (int i = 0; i < n; ++i) {
+                nlohmann::json r = rows[static_cast<size_t>(i % 12)];
+                r["id"] = i + 1;
+                out.push_back(r);
+            }
+            rows = out;
+        });
+        // The table store and the roster read the new rows.
+        game::SingletonRegistry::ResetAllForTests();
+        Vessmark::Log::ResetForTests();
     }
     // Castle levels whose models are A, A, B, B, C, and slots opening at 1, 1, 3 (warrior, archer,
     // warrior).

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_rect.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/ui/panels/castle_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -214,6 +216,53 @@ TEST_F(CastlePanelTest, AHeroDyingWhileThePickerIsOpenLosesExactlyItsRow) {
     picker = OpenPicker(0, HeroType::Warrior);
     EXPECT_EQ(picker->item_list.size(), 3u);
     EXPECT_EQ(picker->pool.FreeCount(), 0u);
+}
+
+TEST_F(CastlePanelTest, APickerListLongerThanItsViewScrollsByADragThatChoosesNothing) {
+    UseHeroRows(19);
+    Boot();
+    for (int id = 1; id <= 19; ++id)
+        Unlock(id);
+    HeroChoosePanel* picker = OpenPicker(0, HeroType::Warrior);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->item_list.size(), 19u);
+    engine::ScrollRect* scroll = picker->scroll.get();
+    ASSERT_NE(scroll, nullptr);
+    Frames(1);  // the rows laid out, the list sized to them
+    auto* content = dynamic_cast<engine::RectTransform*>(picker->parent.get());
+    ASSERT_NE(content, nullptr);
+    const float view = scroll->viewRect()->rect().height;
+    ASSERT_GT(content->rect().height, view) << "19 rows pass the view";
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), 0.f) << "the list shows from its first row";
+
+    // A drag up that begins on the first row's button moves the list by the pointer's travel.
+    auto* canvas = scroll->gameObject()->GetComponentInParent<engine::Canvas>();
+    auto rowRect = [&](int id) {
+        engine::Transform* t = picker->transform()->Find("Window/scroll/parent/hero_" + std::to_string(id));
+        EXPECT_NE(t, nullptr) << id;
+        return engine::ScreenRectOf(dynamic_cast<engine::RectTransform*>(t), canvas);
+    };
+    const engine::Rect before = rowRect(1);
+    const engine::Vector2 from =
+        engine::EventSystem::ScreenPointOf(At(picker, "Window/scroll/parent/hero_1/btn"));
+    MessageLog messages{MsgType::ChooseHero};
+    engine::EventSystem::Get().Drag(from, from + engine::Vector2{0, 200}, 8);
+    EXPECT_NEAR(rowRect(1).y - before.y, 200, 0.5f);
+    EXPECT_GT(scroll->verticalNormalizedPosition(), 0.f);
+    EXPECT_TRUE(Shows(picker)) << "the drag chose nothing";
+    EXPECT_EQ(messages.Count(MsgType::ChooseHero), 0);
+    EXPECT_EQ(pd().LoadHeroUseList()[0], 0);
+    // A long drag stops at the list's end; a plain click on a row still chooses.
+    engine::EventSystem::Get().Drag(from, from + engine::Vector2{0, 2000}, 8);
+    EXPECT_EQ(scroll->verticalNormalizedPosition(), 1.f);
+    Click(picker, "Window/scroll/parent/hero_19/btn");
+    EXPECT_EQ(pd().LoadHeroUseList()[0], 19);
+    EXPECT_FALSE(Shows(picker));
+    // The next show starts at the top again.
+    picker = OpenPicker(0, HeroType::Warrior);
+    Frames(1);
+    EXPECT_EQ(picker->scroll->verticalNormalizedPosition(), 0.f);
+    ExpectCleanLog();
 }
 
 TEST_F(CastlePanelTest, ThePreviewShowsEachCastleLookOnceInItsColour) {

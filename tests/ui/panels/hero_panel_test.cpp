@@ -46,22 +46,6 @@ protected:
         return Vessmark::UIManager::Instance()->FindUI<HeroInfoPanel>();
     }
     static game::HeroData& Hero(int id) { return roster().LoadHeroList()[static_cast<size_t>(id - 1)]; }
-    // A hero table of n rows: the content's rows, repeated with new ids past the twelfth.
-    void UseHeroRows(int n) {
-        UseContent([n](const std::string& type, nlohmann::json& rows) {
-            if (type != "HeroConfig") return;
-            nlohmann::json out = nlohmann::json::array();
-            for (int i = 0; i < n; ++i) {
-                nlohmann::json r = rows[static_cast<size_t>(i % 12)];
-                r["id"] = i + 1;
-                out.push_back(r);
-            }
-            rows = out;
-        });
-        // The table store and the roster read the new rows.
-        game::SingletonRegistry::ResetAllForTests();
-        Vessmark::Log::ResetForTests();
-    }
     static int ShownModels(HeroInfoPanel* d) {
         int n = 0;
         for (int i = 0; i < d->hero_show_parent->childCount(); ++i)
