@@ -159,7 +159,7 @@ protected:
     // Waiting, nothing pressed, the frames are those of a slow phone (the window's loop steps the time
     // since the last frame, up to a third of a second): fewer frames to draw.
     void Wait(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kWaitStep + 0.5); ++i)
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kWaitStep)); ++i)
             Frame(kWaitStep);
     }
     // Frames until the condition holds, at most `seconds` of game time; whether it came.
@@ -215,7 +215,7 @@ protected:
         PointAt(at);
         Frame();
         Press();
-        Frames(static_cast<int>(seconds / kStep + 0.5));
+        Frames(static_cast<int>(std::lround(seconds / kStep)));
         pointer_.Release();
         Frame();
         ExpectPointerAt(at);
