@@ -305,7 +305,7 @@ protected:
 };
 
 TEST_F(WindowPlayTest, TheMidGameSavePlayedWithTheMouseInTheWindow) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     game::PlayerData& pd = game::PlayerData::Instance();
     const Rect screen{0, 0, static_cast<float>(runtime().screenWidth()),
                       static_cast<float>(runtime().screenHeight())};
