@@ -136,6 +136,9 @@ public:
     RecordingGui& recording() { return recording_; }
     // A window hands in its backend and then calls Draw() inside its own frame.
     void SetBackend(Gui* backend, bool drawAtEndOfFrame);
+    // What SetBackend was last given (null: the recording backend), so a borrower can hand it back.
+    Gui* installedBackend() const { return backend_; }
+    bool drawsAtEndOfFrame() const { return autoDraw_; }
     // Runs every drawer once on the backend.
     void Draw();
 

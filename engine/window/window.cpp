@@ -218,12 +218,16 @@ bool RenderToPng(Runtime& runtime, const std::filesystem::path& file, const Wind
     {
         Painter painter(renderer, options.fontPath);
         painter.PaintFrame(w, h, 1.0f);
-        // The immediate-mode windows are drawn too, when anything draws them.
-        if (GuiHost::Get().drawerCount() > 0) {
+        // The immediate-mode windows are drawn too, when anything draws them; an open window's backend
+        // is handed back afterwards, so its console keeps drawing.
+        GuiHost& host = GuiHost::Get();
+        if (host.drawerCount() > 0) {
+            Gui* previous = host.installedBackend();
+            const bool drewAtEndOfFrame = host.drawsAtEndOfFrame();
             ImGuiHost gui(nullptr, renderer, options.fontPath);
-            GuiHost::Get().SetBackend(&gui, false);
+            host.SetBackend(&gui, false);
             gui.DrawFrame(w, h, 1.0f / 60.0f);
-            GuiHost::Get().SetBackend(nullptr, true);
+            host.SetBackend(previous, drewAtEndOfFrame);
         }
         SDL_RenderPresent(renderer);
         if (!painter.fontLoaded()) {

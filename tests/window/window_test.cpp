@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/camera.h"
 #include "engine/render/material.h"
@@ -306,6 +308,25 @@ TEST_F(WindowTest, AWindowTurnsMouseClicksIntoPointerEvents) {
     window.PumpEvents();
     Step(1);
     EXPECT_EQ(counter->submits, 1);
+}
+
+TEST_F(WindowTest, AScreenshotTakenWhileTheWindowIsOpenLeavesItsConsoleToTheWindow) {
+    if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run for this one)";
+    std::vector<const Gui*> drawnOn;
+    GuiHost::Get().AddDrawer([&](Gui& gui) { drawnOn.push_back(&gui); });
+    Window window;
+    WindowOptions options;
+    options.scale = 0.5f;
+    options.sound = false;
+    std::string error;
+    ASSERT_TRUE(window.Open(runtime(), options, &error)) << error;
+    ASSERT_TRUE(RenderToPng(runtime(), Out("open.png"), options, &error)) << error;
+    drawnOn.clear();
+    Step(1);
+    window.Present();
+    // Once, by the window's own frame, never on the recording stand-in.
+    ASSERT_EQ(drawnOn.size(), 1u);
+    EXPECT_NE(drawnOn[0], &GuiHost::Get().recording());
 }
 
 TEST_F(WindowTest, AWindowSendsTheWheelToTheScrollViewUnderTheMouse) {
