@@ -5,7 +5,9 @@
 //          last online a minute before 2027-01-04 09:00:00, today's sign-in taken
 //   away   player level 12, 3 shafts; last online two hours before 2027-01-04 09:00:00, so a start at
 //          09:00:00 has been away 7,200 s; today's sign-in taken
-// Both: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
+//   signin player level 15, 3 shafts, six sign-in days taken and today's open (the seventh day); last
+//          online a minute before 2027-01-04 09:00:00
+// All: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
 //
 //   tools/savegen/savegen --fixture early --out DIR
 #pragma once
@@ -22,7 +24,7 @@ struct FixtureSave {
     engine::LocalDateTime lastOnline;
 };
 
-// "early", "away".
+// "early", "away", "signin".
 const std::vector<FixtureSave>& FixtureSaves();
 const FixtureSave* FindFixtureSave(const std::string& name);
 

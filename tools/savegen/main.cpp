@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     std::string out;
     app.add_option("--out", out, "The folder to write adult.kvs into")->required();
     std::string fixture;
-    app.add_option("--fixture", fixture, "A fixture save instead of the late-game one: early or away");
+    app.add_option("--fixture", fixture,
+                   "A fixture save instead of the late-game one: early, away or signin");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     }
     const savegen::FixtureSave* chosen = nullptr;
     if (!fixture.empty() && !(chosen = savegen::FindFixtureSave(fixture))) {
-        std::fprintf(stderr, "savegen: no fixture save named %s (early, away)\n", fixture.c_str());
+        std::fprintf(stderr, "savegen: no fixture save named %s (early, away, signin)\n", fixture.c_str());
         return 2;
     }
     std::string error;
