@@ -1,7 +1,7 @@
-// The sign-in, task, shop, leaderboard and cash panels on the real templates in the booted game, from the
-// fixture saves, acted on only through the event system: the sign-in the display offers at its show, a
-// daily task and an achievement stage claimed across the tabs, packs bought in the shop, and the two panels
-// nothing opens (the leaderboard and the cash award), opened by name.
+// The sign-in, task, shop, leaderboard, cash and rebirth panels on the real templates in the booted game,
+// from the fixture saves, acted on only through the event system: the sign-in the display offers at its
+// show, a daily task and an achievement stage claimed across the tabs, packs bought in the shop, the two
+// panels nothing opens (the leaderboard and the cash award), opened by name, and a late-game rebirth.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +15,11 @@
 #include "engine/ui/scroll_rect.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/app/sim/boot_fixture.h"
+#include "ui/panels/abschose_panel.h"
 #include "ui/panels/cash_out_panel.h"
 #include "ui/panels/get_panel.h"
 #include "ui/panels/rank_panel.h"
+#include "ui/panels/reborn_panel.h"
 #include "ui/panels/shop_panel.h"
 #include "ui/panels/sign_panel.h"
 #include "ui/panels/task_panel.h"
@@ -297,6 +299,49 @@ TEST_F(ProgressionPanelsFlowTest, TheLeaderboardAndTheCashAwardOpenedByNameWorkB
     auto* out = Shown<game::CashOutPanel>();
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->now_dollar->text, game::CashOutPanel::DollarText(cents + cash->dollar));
+    ExpectCleanLog();
+}
+
+// The late save's third rebirth: the run reset with the reward after the wait, then the chooser.
+TEST_F(ProgressionPanelsFlowTest, FromTheLateSaveARebirthResetsTheRunAndTheChooserOpens) {
+    BootSave("late");
+    auto* sign = Shown<game::SignPanel>();
+    ASSERT_NE(sign, nullptr);
+    Click(sign, "getBtn");
+    CloseReceived();
+    Click(sign, "clsBtn");
+    Step(1);
+    ASSERT_EQ(pd().GetPlayerLevel(), 60);
+    const int rebirths = pd().GetRebornTimes();
+    const int diamonds = pd().GetDiamond();
+    Vessmark::BaseUI* hud = Ui()->FindUI("HUDPanel");
+    Click(hud, "group/rebornBtn");
+    auto* reborn = Shown<game::RebornPanel>();
+    ASSERT_NE(reborn, nullptr);
+    const int reward = reborn->reborn;
+    EXPECT_EQ(reward, game::RebornPanel::GetRebornDiamond());
+    EXPECT_GT(reward, 0);
+    Click(reborn, "Window/openTips");
+    Click(reborn, "tips/Box/freeBtn");
+    Seconds(3.2);
+    EXPECT_EQ(pd().GetPlayerLevel(), 60) << "the run stands through the wait";
+    EXPECT_EQ(pd().GetDiamond(), diamonds);
+    Seconds(0.4);
+    EXPECT_EQ(pd().GetPlayerLevel(), 1);
+    EXPECT_EQ(pd().GetGold2(), 1000);
+    EXPECT_EQ(pd().GetDiamond(), diamonds + reward);
+    EXPECT_EQ(pd().GetRebornTimes(), rebirths + 1);
+    EXPECT_EQ(pd().GetRebornBuffTime(), 1);
+    EXPECT_EQ(Shown<game::RebornPanel>(), nullptr);
+
+    Click(hud, "group/rebornBtn");
+    ASSERT_EQ(Shown<game::RebornPanel>(), reborn);
+    Click(reborn, "Window/chooseBtn");
+    auto* chooser = Shown<game::AbschosePanel>();
+    ASSERT_NE(chooser, nullptr);
+    // The save keeps levels of all five attributes but lists none as owned: all five are offered.
+    EXPECT_EQ(chooser->OfferedIds(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(reborn->items.empty());
     ExpectCleanLog();
 }
 
