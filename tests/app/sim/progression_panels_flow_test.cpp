@@ -4,6 +4,7 @@
 // panels nothing opens (the leaderboard and the cash award), opened by name, and a late-game rebirth.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ protected:
         ASSERT_NE(t, nullptr) << path;
         Click(t->gameObject());
     }
-    void Seconds(double s) { Step(static_cast<int>(s * 30 + 0.5)); }
+    void Seconds(double s) { Step(static_cast<int>(std::lround(s * 30))); }
     // The received-items popup's close button shows after its scale-in; a click closes it.
     void CloseReceived() {
         auto* got = Shown<game::GetPanel>();
