@@ -17,6 +17,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/bench_runtime.h"
+#include "bench/profile_window.h"
 #include "data/roster/task_manager.h"
 #include "data/save/player_data.h"
 #include "engine/core/runtime.h"
@@ -84,9 +85,12 @@ void BM_TaskPanelRebuild(benchmark::State& state) {
     }
     panel->OnAchievenment();
     panels.runtime->Step(kFrame);
-    for (auto _ : state) {
-        panel->Refresh();
-        benchmark::DoNotOptimize(panel->items().data());
+    {
+        bench::ProfileWindow profile;
+        for (auto _ : state) {
+            panel->Refresh();
+            benchmark::DoNotOptimize(panel->items().data());
+        }
     }
     state.counters["rows"] = static_cast<double>(panel->items().size());
 }

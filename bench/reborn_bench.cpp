@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_runtime.h"
+#include "bench/profile_window.h"
 #include "data/save/player_data.h"
 #include "foundation/utility/singleton.h"
 #include "ui/panels/reborn_panel.h"
@@ -19,6 +20,7 @@ void Run(benchmark::State& state, int diamonds) {
         pd.SetRebornLevel(id, 3);
     pd.AddDiamond(diamonds - pd.GetDiamond());
     const bool expected = diamonds > 0;
+    bench::ProfileWindow profile;
     for (auto _ : state) {
         const bool dot = game::RebornPanel::Check();
         benchmark::DoNotOptimize(dot);

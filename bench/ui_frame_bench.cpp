@@ -65,8 +65,18 @@ void OpenAndHidePopups() {
         panel->Hide();
 }
 
+// The rebirth, wheel, task, sign-in, shop, leaderboard and cash panels, each shown once and hidden.
+void OpenAndHideProgressionPanels() {
+    for (const char* name : {"RebornPanel", "AbschosePanel", "TurntablePanel", "TaskPanel", "SignPanel",
+                             "ShopPanel", "RankPanel", "CashOutPanel", "CashPanel"}) {
+        if (Vessmark::BaseUI* panel = game::Panels::Show(name, 4, true)) panel->Hide();
+    }
+    if (Vessmark::BaseUI* panel = game::Panels::Show("RebornTipsPanel", 4, true, true, std::any(1)))
+        panel->Hide();
+}
+
 void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false, bool popups = false,
-             bool everyPanel = false) {
+             bool everyPanel = false, bool progression = false) {
     game::SingletonRegistry::ResetAllForTests();
     {
         engine::Runtime runtime(bench::RuntimeOptions());
@@ -78,6 +88,7 @@ void UiFrame(benchmark::State& state, int goldMessages, bool heroPanels = false,
         if (heroPanels) BuildHeroPanelsHidden();
         if (popups) OpenAndHidePopups();
         if (everyPanel) state.counters["panels"] = bench::BuildEveryPanelHidden();
+        if (progression) OpenAndHideProgressionPanels();
         auto& msg = game::MsgCenter::Instance();
         runtime.Step(1.0 / 60.0);
         for (auto _ : state) {
@@ -191,6 +202,17 @@ void BM_UiFrameQuietEveryPanelHidden(benchmark::State& state) {
     UiFrame(state, 0, false, false, true);
 }
 BENCHMARK(BM_UiFrameQuietEveryPanelHidden)->Unit(benchmark::kMicrosecond);
+
+// The same frames with the progression panels alive and hidden.
+void BM_UiFrameProgressionHidden(benchmark::State& state) {
+    UiFrame(state, 1000, false, false, false, true);
+}
+BENCHMARK(BM_UiFrameProgressionHidden)->Unit(benchmark::kMicrosecond);
+
+void BM_UiFrameQuietProgressionHidden(benchmark::State& state) {
+    UiFrame(state, 0, false, false, false, true);
+}
+BENCHMARK(BM_UiFrameQuietProgressionHidden)->Unit(benchmark::kMicrosecond);
 
 // The quiet frame with the bonus ball in flight (its paths slowed so that it flies through the whole run)
 // and the shaft detail, received-items and award panels alive and hidden.

@@ -1,6 +1,7 @@
 #include "data/save/player_data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,22 @@ int Clamp32(int64_t v) {
 std::string Decimal(int value) {
     return std::to_string(value);
 }
+
+// A prefix and a decimal id, built on the stack: the reads the display and the red dots make each frame
+// allocate nothing.
+class NumberedKey {
+public:
+    NumberedKey(std::string_view prefix, int id) {
+        const size_t n = std::min(prefix.size(), sizeof(buf_) - 12);
+        std::copy_n(prefix.data(), n, buf_);
+        size_ = static_cast<size_t>(std::to_chars(buf_ + n, buf_ + sizeof(buf_), id).ptr - buf_);
+    }
+    operator std::string_view() const { return {buf_, size_}; }
+
+private:
+    char buf_[48];
+    size_t size_ = 0;
+};
 }  // namespace
 
 PlayerData::PlayerData()
@@ -252,10 +269,10 @@ void PlayerData::SetReviveLine(int line) {
     SetInt("key_revive_level", line);
 }
 int PlayerData::GetSummonerLevel(int lineId) const {
-    return GetInt("key_summoner_line_" + Decimal(lineId), 1);
+    return GetInt(NumberedKey("key_summoner_line_", lineId), 1);
 }
 void PlayerData::SetSummonerLevel(int lineId, int level) {
-    SetInt("key_summoner_line_" + Decimal(lineId), level);
+    SetInt(NumberedKey("key_summoner_line_", lineId), level);
 }
 
 const std::string& PlayerData::GetDiamodKey(int lineId) {
@@ -514,10 +531,10 @@ void PlayerData::SetRebornBuffTime(int times) {
     SetInt("key_reborn_unlock_buff_times", times);
 }
 int PlayerData::GetRebornLevel(int attributeId) const {
-    return GetInt("key_reborn_level_" + Decimal(attributeId), 0);
+    return GetInt(NumberedKey("key_reborn_level_", attributeId), 0);
 }
 void PlayerData::SetRebornLevel(int attributeId, int level) {
-    SetInt("key_reborn_level_" + Decimal(attributeId), level);
+    SetInt(NumberedKey("key_reborn_level_", attributeId), level);
 }
 int PlayerData::GetRebornTimes() const {
     return GetInt("key_reborn_times", 0);

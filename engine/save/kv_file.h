@@ -27,6 +27,16 @@
 
 namespace engine {
 
+namespace kv_detail {
+// Values whose codecs never report through the read context (numbers, flags, texts, enumerations and lists
+// of them): their reads skip building the context's label.
+template <class T>
+struct Plain
+    : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>> {};
+template <class T>
+struct Plain<std::vector<T>> : Plain<T> {};
+}  // namespace kv_detail
+
 class KvFile {
 public:
     KvFile() = default;
@@ -120,7 +130,8 @@ T KvFile::Load(std::string_view key, const T& def) const {
     }
     try {
         T out{};
-        ReadContext ctx("save file " + file_.filename().string(), nullptr);
+        ReadContext ctx(kv_detail::Plain<T>::value ? std::string() : "save file " + file_.filename().string(),
+                        nullptr);
         FieldCodec<T>::Read(out, it->second.value, ctx);
         return out;
     } catch (const std::exception& e) {

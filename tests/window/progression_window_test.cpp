@@ -1,5 +1,6 @@
-// The rebirth, wheel and cash panels and the display's buff offer and wheel clock drawn by the window into
-// PNG files of the build folder (pictures/), every text shown in a glyph the font has.
+// The rebirth, wheel, cash, task, sign-in, shop and leaderboard panels and the display's buff offer and
+// wheel clock drawn by the window into PNG files of the build folder (pictures/), every text shown in a
+// glyph the font has.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include "tests/ui/panels/progression_fixture.h"
 #include "ui/panels/abschose_panel.h"
 #include "ui/panels/reborn_panel.h"
+#include "ui/panels/sign_panel.h"
+#include "ui/panels/task_panel.h"
 #include "ui/panels/turn_buff_show.h"
 #include "ui/panels/turntable_panel.h"
 #include "ui/panels/ui_buffs.h"
@@ -99,6 +102,52 @@ TEST_F(ProgressionWindowTest, TheRebirthPanelsWheelCashAndTheDisplaysOffer) {
     EXPECT_TRUE(hud->gameObject()->GetComponentInChildren<game::UIBuffs>(true)->IsOpen());
     EXPECT_TRUE(hud->gameObject()->GetComponentInChildren<game::TurnBuffShow>(true)->buffObj->activeSelf());
     Picture("hud_offer_and_wheel_clock");
+}
+
+TEST_F(ProgressionWindowTest, TheTaskTabsTheSignInTheShopAndTheLeaderboard) {
+    BootWorld();
+    // A claimable daily task, tasks in progress and a claimable achievement stage.
+    Send(game::MsgType::TaskEvent, {game::MsgArg(game::TaskType::TurnEveryReward)});
+    for (int i = 0; i < 2; ++i)
+        Send(game::MsgType::TaskEvent, {game::MsgArg(game::TaskType::UpCastle)});
+    for (int i = 0; i < 12; ++i)
+        Send(game::MsgType::TaskEvent, {game::MsgArg(game::TaskType::KillEnime)});
+    game::Panels::Show("HUDPanel", 3, false, true);
+    auto* tasks = dynamic_cast<game::TaskPanel*>(game::Panels::Show("TaskPanel", 4, true, true));
+    ASSERT_NE(tasks, nullptr);
+    Frames(2);
+    ASSERT_FALSE(tasks->items().empty());
+    Picture("tasks_daily");
+    tasks->OnAchievenment();
+    Frames(2);
+    ASSERT_FALSE(tasks->items().empty());
+    Picture("tasks_achievements");
+    Vessmark::UIManager::Instance()->Hide("TaskPanel");
+
+    // The fourth day open, three taken.
+    pd().SetSignFlag(0);
+    for (int i = 0; i < 3; ++i)
+        pd().AddSignNum();
+    auto* sign = dynamic_cast<game::SignPanel*>(game::Panels::Show("SignPanel", 8, true, true));
+    ASSERT_NE(sign, nullptr);
+    Frames(2);
+    Picture("sign_in");
+    sign->OnGetReward();
+    Frames(2);
+    Vessmark::UIManager::Instance()->Hide("GetPanel");
+    Frames(1);
+    Picture("sign_in_claimed");
+    sign->Close();
+    Frames(1);
+
+    game::Panels::Show("ShopPanel", 4, true, true);
+    Frames(2);
+    Picture("shop");
+    Vessmark::UIManager::Instance()->Hide("ShopPanel");
+
+    ASSERT_NE(game::Panels::Show("RankPanel", 4, true, true), nullptr);
+    Frames(2);
+    Picture("leaderboard");
 }
 
 }  // namespace

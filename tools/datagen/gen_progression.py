@@ -24,6 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import templates  # noqa: E402
 from gen_hud import button, call, full, rebase, slider, table  # noqa: E402
+from gen_progress import scroll_view  # noqa: E402
 from gen_skills import image, rect, scene_links, text, UI  # noqa: E402
 from templates import ASSETS, dump  # noqa: E402
 
@@ -84,9 +85,9 @@ def reborn_panel():
                 ad_button("adBtn", [130, -90], [220, 80], "video_RebornTips", "双倍重生", "RebornPanel"),
                 button("closeTips", [240, 170], [56, 56], CLOSE, "关", 24, call("RebornPanel", "OnCloseTips")),
             ])]}
-    rows = {"name": "rows", "layer": UI, "transform": rect(anchoredPosition=[0, -130], sizeDelta=[580, 500]),
-            "components": [{"type": "UI.VerticalLayoutGroup", "fields": {"spacing": 8, "childAlignment": 1}}],
-            "children": [rebase(reborn_row(), "Window/rows/item")]}
+    # The owned attributes scroll: more rows than the window holds stay reachable.
+    rows = scroll_view("scroll", [0, -130], [580, 500], [rebase(reborn_row(), "scroll/Viewport/Content/item")], 8)
+    rows = rebase(rows, "Window")
     win = window([640, 1040], [
         text("Title", [0, 480], [400, 48], "重生", 38, GOLD),
         {"name": "skeleton", "layer": UI, "transform": rect(anchoredPosition=[0, 330], sizeDelta=[220, 220]),
@@ -113,7 +114,8 @@ def reborn_panel():
         "effectRoot": {"ref": "Window/effectRoot"},
         "tips": {"ref": "tips"},
         "freeBtn": {"ref": "tips/Box/freeBtn", "component": "UI.Button"},
-        "item": {"ref": "Window/rows/item"},
+        "item": {"ref": "Window/scroll/Viewport/Content/item"},
+        "scroll": {"ref": "Window/scroll", "component": "UI.ScrollRect"},
     }}])
 
 

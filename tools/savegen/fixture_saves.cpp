@@ -17,11 +17,14 @@ struct Shape {
     bool expMet;
     double gold;
     int diamonds;
+    int signDays;  // sign-in days taken
+    int signFlag;  // 1: today's sign-in taken
 };
 
 Shape ShapeOf(const std::string& name) {
-    if (name == "early") return {5, 2, 5, true, 3000, 30};
-    return {12, 3, 12, false, 50000, 80};
+    if (name == "early") return {5, 2, 5, true, 3000, 30, 0, 1};
+    if (name == "signin") return {15, 3, 14, false, 80000, 120, 6, 0};
+    return {12, 3, 12, false, 50000, 80, 0, 1};
 }
 
 }  // namespace
@@ -52,6 +55,7 @@ const std::vector<FixtureSave>& FixtureSaves() {
         std::vector<FixtureSave> out{
             {"early", {2027, 1, 4, 8, 59, 0, 0}},
             {"away", {2027, 1, 4, 7, 0, 0, 0}},
+            {"signin", {2027, 1, 4, 8, 59, 0, 0}},
             {"fresh", {2027, 1, 4, 8, 59, 0, 0}},
         };
         for (const GuideFixture& g : GuideFixtures())
@@ -132,7 +136,9 @@ void WriteFixtureSave(const FixtureSave& fixture) {
     }
     data.AddGold(s.gold - data.GetGold2());
     data.AddDiamond(s.diamonds - data.GetDiamond());
-    data.SetSignFlag(1);
+    for (int day = 0; day < s.signDays; ++day)
+        data.AddSignNum();
+    data.SetSignFlag(s.signFlag);
     data.SetStory(1);
     data.SetGuides(kAllGuides);
     // The clock stands at the last-online time.

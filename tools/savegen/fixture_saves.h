@@ -5,7 +5,9 @@
 //          last online a minute before 2027-01-04 09:00:00, today's sign-in taken
 //   away   player level 12, 3 shafts; last online two hours before 2027-01-04 09:00:00, so a start at
 //          09:00:00 has been away 7,200 s; today's sign-in taken
-// Both: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
+//   signin player level 15, 3 shafts, six sign-in days taken and today's open (the seventh day); last
+//          online a minute before 2027-01-04 09:00:00
+// All three: the castle standing, the prologue done ("key_story" 1) and every guide bit set.
 //   fresh  a new player a minute into the first start (last online a minute before 2027-01-04 09:00:00):
 //          every value at its default, "key_story" 0 and "key_guides" 0, so the prologue plays
 //          when play begins
@@ -31,7 +33,7 @@ struct FixtureSave {
     engine::LocalDateTime lastOnline;
 };
 
-// "early", "away", "fresh", then the tutorial's.
+// "early", "away", "signin", "fresh", then the tutorial's.
 const std::vector<FixtureSave>& FixtureSaves();
 
 struct GuideFixture {

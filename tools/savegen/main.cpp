@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "The folder to write adult.kvs into")->required();
     std::string fixture;
     app.add_option("--fixture", fixture,
-                   "A fixture save instead of the late-game one: early, away, fresh or a guide_ one");
+                   "A fixture save instead of the late-game one: early, away, signin, fresh or a guide_ one");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     }
     const savegen::FixtureSave* chosen = nullptr;
     if (!fixture.empty() && !(chosen = savegen::FindFixtureSave(fixture))) {
-        std::fprintf(stderr, "savegen: no fixture save named %s (early, away, fresh, guide_...)\n",
+        std::fprintf(stderr, "savegen: no fixture save named %s (early, away, signin, fresh, guide_...)\n",
                      fixture.c_str());
         return 2;
     }

@@ -6,8 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/resources/prefab.h"
-#include "engine/ui/layout.h"
 #include "foundation/utility/text_format.h"
+#include "ui/panels/scroll_column.h"
 
 namespace game {
 
@@ -63,12 +63,7 @@ void RankPanel::OnCreate(const std::any& arg) {
         item_list.emplace_back(row);
     }
     // The content holds the rows one under the other.
-    float height = static_cast<float>(count) * TemplateHeight(*tpl);
-    if (const auto* layout = under->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) {
-        height += static_cast<float>(std::max(0, count - 1)) * layout->spacing +
-                  static_cast<float>(layout->padding.top + layout->padding.bottom);
-    }
-    under->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+    FitColumn(*under, count, TemplateHeight(*tpl));
 }
 
 void RankPanel::OnShow(const std::any& arg) {

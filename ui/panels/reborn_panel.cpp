@@ -17,6 +17,7 @@
 #include "services/analytics/analytics.h"
 #include "ui/panels/abschose_panel.h"
 #include "ui/panels/reborn_rows.h"
+#include "ui/panels/scroll_column.h"
 #include "world/presentation/effect_help.h"
 #include "world/presentation/rig_animation_tool.h"
 #include "world/run/game_world.h"
@@ -58,6 +59,7 @@ ENGINE_REGISTRATION(RebornPanel) {
         .Field("tips", &RebornPanel::tips)
         .Field("freeBtn", &RebornPanel::freeBtn)
         .Field("item", &RebornPanel::item)
+        .Field("scroll", &RebornPanel::scroll)
         .Method("OnReborn", 0, &Call<RebornPanel, &RebornPanel::OnReborn>)
         .Method("OnOpenTips", 0, &Call<RebornPanel, &RebornPanel::OnOpenTips>)
         .Method("OnCloseTips", 0, &Call<RebornPanel, &RebornPanel::OnCloseTips>)
@@ -167,6 +169,7 @@ void RebornPanel::Refresh() {
         if (!RebornRow(id)) continue;
         CreateItem(id);
     }
+    if (engine::GameObject* row = item.get()) FitColumnOf(row->transform(), static_cast<int>(items.size()));
 }
 
 void RebornPanel::ClearItem() {

@@ -3,7 +3,8 @@
 // Show: Init (refreshGold; the reward of GetRebornDiamond in both reward texts; `tips` hidden; "idle"
 // looping; the video button not clickable until its own rule runs; the player level and the highest
 // shaft ever unlocked kept for the reports; "reward_opportunity"), then Refresh (one pooled row per owned
-// id in list order; an id without a RebornConfig row is skipped with one warning); the video button's
+// id in list order, in a scroll view whose content fits them; an id without a RebornConfig row is skipped
+// with one warning); the video button's
 // result goes to OnADComplate and its click asks CheckReborn first.
 //
 // GetRebornDiamond, in single precision and in this order: castle x 5 + player level, + highest shaft of
@@ -30,6 +31,7 @@
 
 #include "engine/anim/skeleton_animation.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "foundation/framework/base_ui.h"
 #include "foundation/messaging/msg_center.h"
@@ -87,8 +89,10 @@ public:
     engine::Handle<engine::GameObject> tips;
     // The free rebirth button in `tips`, kept unclickable while a rebirth waits.
     engine::Handle<engine::Button> freeBtn;
-    // The row template (inactive), cloned by the pool under its parent.
+    // The row template (inactive), cloned by the pool under its parent: the content of `scroll`, which
+    // grows to hold the rows.
     engine::Handle<engine::GameObject> item;
+    engine::Handle<engine::ScrollRect> scroll;
 
     static bool Check();
     static int GetRebornDiamond();

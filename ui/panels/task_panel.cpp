@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/resources/resources.h"
-#include "engine/ui/layout.h"
 #include "foundation/utility/text_format.h"
+#include "ui/panels/scroll_column.h"
 
 namespace game {
 
@@ -235,19 +235,7 @@ void TaskPanel::RefreshList() {
 
 // The scroll view's content holds the rows one under the other; it grows to hold them all.
 void TaskPanel::FitContent() {
-    TaskDailyItem* row = daily.get();
-    auto* content = row ? dynamic_cast<engine::RectTransform*>(row->transform()->parent()) : nullptr;
-    auto* rowRect = row ? dynamic_cast<engine::RectTransform*>(row->transform()) : nullptr;
-    if (!content || !rowRect) return;
-    float spacing = 0;
-    float padding = 0;
-    if (const auto* layout = content->gameObject()->GetComponent<engine::VerticalLayoutGroup>()) {
-        spacing = layout->spacing;
-        padding = static_cast<float>(layout->padding.top + layout->padding.bottom);
-    }
-    const auto n = static_cast<float>(items_.size());
-    const float height = padding + n * rowRect->sizeDelta().y + std::max(0.0f, n - 1) * spacing;
-    content->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
+    if (TaskDailyItem* row = daily.get()) FitColumnOf(row->transform(), static_cast<int>(items_.size()));
 }
 
 void TaskPanel::RefreshRedPoint() {

@@ -237,4 +237,16 @@ TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {
     EXPECT_GT(income, 0);
 }
 
+TEST_F(SimRunTest, FromTheSignInSaveThePlayerTakesTheSeventhDaySpinsAndClaimsItsTask) {
+    SimOptions o = Sim(120);
+    o.boot.save = std::filesystem::path("tests/fixtures/saves/signin.kvs");
+    o.summary = Folder() / "summary.json";
+    ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+    const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    EXPECT_EQ(json["progress"]["signInDays"], 7);
+    EXPECT_EQ(json["progression"]["spins"], 1);
+    // The spin's daily task at least, claimed once the task dot shows.
+    EXPECT_GE(json["progress"]["tasksClaimed"].get<int>(), 1) << json.dump(2);
+}
+
 }  // namespace

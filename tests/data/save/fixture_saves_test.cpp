@@ -76,16 +76,20 @@ TEST_F(FixtureSavesTest, TheMidGameSaveHasAFourthHeroUnlockedBesideTheThreePlace
 
 namespace {
 
-TEST_F(FixtureSavesTest, TheEarlyAndAwaySavesOfSavegen) {
+TEST_F(FixtureSavesTest, TheEarlyAwayAndSignInSavesOfSavegen) {
     struct Case {
         const char* name;
         int level, exp, highestShaft, lastOnline;
+        bool signOpen;
+        int signDays;
     };
     const Case cases[] = {
         // Level 5 with its 2,000 experience met; a minute before 2027-01-04 09:00:00.
-        {"early", 5, 2000, 2, 852368340},
+        {"early", 5, 2000, 2, 852368340, false, 0},
         // Two hours before 2027-01-04 09:00:00.
-        {"away", 12, 0, 3, 852361200},
+        {"away", 12, 0, 3, 852361200, false, 0},
+        // Six days taken, today's open: the seventh day is offered.
+        {"signin", 15, 0, 3, 852368340, true, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +100,8 @@ TEST_F(FixtureSavesTest, TheEarlyAndAwaySavesOfSavegen) {
         EXPECT_EQ(pd.GetPlayerExp(), c.exp);
         EXPECT_EQ(pd.GetHighestUnlockLevel(), c.highestShaft);
         EXPECT_EQ(pd.GetLastOnlineTime(), c.lastOnline);
-        EXPECT_FALSE(pd.IsSign());
+        EXPECT_EQ(pd.IsSign(), c.signOpen);
+        EXPECT_EQ(pd.GetSignNum(), c.signDays);
         EXPECT_EQ(pd.GetStory(), 1);
         EXPECT_EQ(pd.GetGuides(), (1 << 14) - 1);
         for (int line = 1; line <= c.highestShaft; ++line)

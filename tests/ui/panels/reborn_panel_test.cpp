@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/save/save_writer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/scroll_rect.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/ui/panels/progression_fixture.h"
 #include "ui/panels/abschose_panel.h"
@@ -313,6 +316,76 @@ TEST_F(AttributeTest, TheFirstAcquisitionNeedsARebirthAndAPendingChoice) {
     // The chooser offers the rest next time.
     panel->OnOpenChooseBuff();
     EXPECT_EQ(chooser->OfferedIds(), (std::vector<int>{1, 2, 3, 5}));
+    ExpectCleanLog();
+}
+
+// ---- the rows' scroll view -----------------------------------------------------------------------------
+
+class RebornRowsTest : public RebornPanelTest {
+protected:
+    static constexpr int kOwned = 9;
+    // Four more attributes than the data set has, every one owned: more rows than the window holds.
+    void SetUp() override {
+        UseContent([](const std::string& type, nlohmann::json& rows) {
+            if (type != "RebornConfig") return;
+            const nlohmann::json last = rows.back();
+            for (int id = static_cast<int>(rows.size()) + 1; id <= kOwned; ++id) {
+                nlohmann::json row = last;
+                row["id"] = id;
+                rows.push_back(row);
+            }
+        });
+    }
+    static bool InView(const engine::ScrollRect& scroll, engine::GameObject* row) {
+        const auto* viewport = dynamic_cast<const engine::RectTransform*>(scroll.viewport.get());
+        const auto* canvas = scroll.gameObject()->GetComponentInParent<engine::Canvas>();
+        if (!viewport || !canvas) return false;
+        return engine::RectTransformUtility::RectangleContainsScreenPoint(
+            viewport, engine::EventSystem::ScreenPointOf(row), canvas->rootCanvas()->worldCamera.get());
+    }
+};
+
+TEST_F(RebornRowsTest, TheOwnedRowsScrollToTheLastWhichATapOpens) {
+    BootWorld();
+    std::vector<int> owned;
+    for (int id = 1; id <= kOwned; ++id) {
+        owned.push_back(id);
+        pd().SetRebornLevel(id, 1);
+    }
+    pd().SaveRebornBuffList(owned);
+    RebornPanel* panel = Open();
+    ASSERT_NE(panel, nullptr);
+    Frames(2);
+    ASSERT_EQ(panel->items.size(), static_cast<size_t>(kOwned));
+    engine::ScrollRect* scroll = panel->scroll.get();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(panel->items[0]->transform()->parent(), scroll->content.get()) << "the rows are the content";
+    EXPECT_TRUE(InView(*scroll, panel->items.front()->gameObject()));
+    EXPECT_FALSE(InView(*scroll, panel->items.back()->gameObject())) << "more rows than the window holds";
+    const engine::Vector2 centre = engine::EventSystem::ScreenPointOf(scroll->gameObject());
+    for (int i = 0; i < 20 && scroll->verticalNormalizedPosition() < 1; ++i) {
+        engine::EventSystem::Get().Drag({centre.x, centre.y - 200}, {centre.x, centre.y + 200}, 6);
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+    engine::GameObject* last = panel->items.back()->gameObject();
+    ASSERT_TRUE(InView(*scroll, last));
+    EXPECT_FALSE(InView(*scroll, panel->items.front()->gameObject()));
+    // The last row at its place on the screen opens its attribute.
+    EXPECT_EQ(engine::EventSystem::Get().ClickAt(engine::EventSystem::ScreenPointOf(last)), last);
+    Frames(1);
+    auto* detail = Vessmark::UIManager::Instance()->FindUI<game::RebornTipsPanel>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->gameObject()->activeInHierarchy());
+    EXPECT_EQ(detail->id, kOwned);
+    // Fewer rows shrink the content: one row stands at the top, and nothing scrolls.
+    Vessmark::UIManager::Instance()->Hide("RebornTipsPanel");
+    panel->Hide();
+    pd().SaveRebornBuffList({2});
+    panel = Open();
+    Frames(2);
+    ASSERT_EQ(panel->items.size(), 1u);
+    EXPECT_TRUE(InView(*scroll, panel->items[0]->gameObject()));
     ExpectCleanLog();
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "engine/time/random.h"
+#include "foundation/framework/ui_manager.h"
 #include "tests/ui/panels/progression_fixture.h"
 #include "ui/panels/cash_out_panel.h"
 #include "ui/panels/turn_buff_show.h"
@@ -122,6 +123,59 @@ TEST_F(WheelTest, ASpinRestsAtTheDrawnSectorAndLocksItsButtonsUntilThePrize) {
     wheel->Hide();
     wheel = Open();
     EXPECT_FALSE(wheel->wheelBtn->interactable());
+}
+
+// The video button and the panel both write the button's clickable flag each frame; the spin lock holds
+// whichever of the two runs its per-frame step first (hooks run in creation order).
+class SpinLockTest : public WheelTest {
+protected:
+    void SpinWithTheButton(bool buttonFirst) {
+        BootWorld();
+        auto makeButton = [] {
+            engine::GameObject* go = engine::GameObject::Create("VideoButton");
+            go->SetActive(false);
+            auto* b = go->AddComponent<game::ADButton>();
+            b->ADKey = game::AD::video_Turntable;
+            b->dailyTimes = 0;
+            go->SetActive(true);
+            return b;
+        };
+        game::ADButton* video = nullptr;
+        if (buttonFirst) {
+            ASSERT_EQ(Vessmark::UIManager::Instance()->FindUI<TurntablePanel>(), nullptr);
+            video = makeButton();
+        }
+        TurntablePanel* wheel = Open();
+        ASSERT_NE(wheel, nullptr);
+        if (!buttonFirst) video = makeButton();
+        wheel->adBtn->gameObject()->SetActive(false);
+        wheel->adBtn = engine::Handle<game::ADButton>(video);
+        Frames(3);
+        ASSERT_TRUE(video->interactable()) << "the video is ready";
+        MessageLog sent({MsgType::TaskEvent});
+        wheel->wheelBtn->Press();
+        ASSERT_FALSE(wheel->isPause);
+        int frames = 0;
+        for (; frames < static_cast<int>(10 / kStep) && !wheel->isPause; ++frames) {
+            Frames(1);
+            if (wheel->isPause) break;
+            ASSERT_FALSE(video->interactable()) << "frame " << frames;
+            video->Press();  // refused while locked: no video, no spin counted
+        }
+        EXPECT_TRUE(wheel->isPause);
+        EXPECT_GT(frames, static_cast<int>(5 / kStep)) << "the spin and the pause before the prize";
+        EXPECT_EQ(sent.Count(MsgType::TaskEvent), 1) << "only the free spin counted";
+        Frames(2);
+        EXPECT_TRUE(video->interactable()) << "back after the prize";
+    }
+};
+
+TEST_F(SpinLockTest, HoldsWhenTheVideoButtonStepsBeforeThePanel) {
+    SpinWithTheButton(true);
+}
+
+TEST_F(SpinLockTest, HoldsWhenTheVideoButtonStepsAfterThePanel) {
+    SpinWithTheButton(false);
 }
 
 TEST_F(WheelTest, FromSectorThreeToSectorThreeTheWheelTurnsThreeTurns) {
