@@ -8,9 +8,13 @@
 #include "app/sim/run_checker.h"
 #include "app/sim/run_report.h"
 #include "app/sim/scripted_player.h"
+#include "data/roster/task_data.h"
+#include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
+#include "foundation/framework/ui_manager.h"
 #include "foundation/messaging/msg_center.h"
+#include "ui/panels/offline_panel.h"
 
 namespace game::sim {
 
@@ -44,6 +48,34 @@ private:
     }
 };
 
+// What a session starts and ends with, for the joined summary of a --sessions run.
+nlohmann::json DayState() {
+    PlayerData& pd = PlayerData::Instance();
+    nlohmann::json tasks = nlohmann::json::array();
+    for (const TaskData& t : pd.GetTasks("DailyTask").value_or(std::vector<TaskData>{}))
+        tasks.push_back({t.id, t.task_count, t.completeNum});
+    return {{"signNum", pd.GetSignNum()},
+            {"signOpen", pd.IsSign()},
+            {"spinsToday", pd.GetTurntabTimes()},
+            {"dailyTasks", std::move(tasks)},
+            {"rebirths", pd.GetRebornTimes()},
+            {"playerState", pd.GetPlayerState()},
+            {"highestShaft", pd.GetHighestUnlockLevel()},
+            {"highestShaftSummoner", pd.GetSummonerLevel(std::max(1, pd.GetHighestUnlockLevel()))},
+            {"diamonds", pd.GetDiamond()},
+            {"gold", pd.GetGold().get_str()}};
+}
+
+// The offline panel's gold, once it shows.
+std::optional<double> OfflinePanelGold() {
+    auto* panels = engine::Runtime::Current().FindObjectOfType<Vessmark::UIManager>(true);
+    if (!panels) return std::nullopt;
+    for (OfflinePanel* p : panels->FindUIs<OfflinePanel>()) {
+        if (p->gameObject()->activeInHierarchy()) return p->gold;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
@@ -52,7 +84,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<RunChecker> checker;
     BootError error;
     const uint32_t seed = options.boot.seed.value_or(0);
-    checker.emplace(seed);
+    checker.emplace(seed, std::max(1, options.session));
+    checker->SetAllowLog(options.allowLog);
     BootOptions bootOptions = options.boot;
     bootOptions.requireWritableFolder = true;  // a run that cannot save is no run
     std::unique_ptr<GameBoot> boot = GameBoot::Start(bootOptions, &error);
@@ -69,7 +102,17 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             "defaults",
             boot->saveMovedAside().filename().string()));
     }
+    checker->WatchSave(boot->dataDir() / "adult.kvs");
     checker->Arm();
+    nlohmann::json session;
+    if (options.session > 0) {
+        const PlayerData& pd = PlayerData::Instance();
+        session = {{"number", options.session},
+                   {"offlineSeconds", pd.OfflineTime},
+                   {"firstLogin", pd.IsFirstLogin},
+                   {"offlinePanelGold", nullptr},
+                   {"start", DayState()}};
+    }
 
     PlayerOptions playerOptions;
     playerOptions.seed = DerivePlayerSeed(boot->seed());
@@ -80,6 +123,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
+    double nextCheck = options.checkEvery;
     const auto start = std::chrono::steady_clock::now();
     while (totals.frames < frames && !runtime.QuitRequested() && !checker->breach()) {
         player.BeforeFrame();
@@ -87,11 +131,24 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         ++totals.frames;
         if (options.afterFrame) options.afterFrame(runtime);
         checker->AfterFrame();
+        if (runtime.time() + 1e-9 >= nextCheck) {
+            checker->Check();
+            nextCheck += options.checkEvery;
+        }
+        // The offline panel opens once the display is up, and pays within seconds.
+        if (options.session > 0 && runtime.time() < 60 && session["offlinePanelGold"].is_null()) {
+            if (auto gold = OfflinePanelGold()) session["offlinePanelGold"] = *gold;
+        }
         if (runtime.time() + 1e-9 >= nextReport) {
             Print(out, RunReport::ProgressLine(checker->falls()));
             nextReport += options.reportEvery;
         }
     }
+    if (options.session > 0 && !checker->breach()) {
+        // Sent to the background: the game saves, then the process is killed.
+        runtime.SetPaused(true);
+    }
+    checker->Check();
     totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     totals.gameSeconds = runtime.time();
     totals.falls = checker->falls();
@@ -104,9 +161,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         totals.notes.push_back(fmt::format("the castle fell at {} and was not revived by the end of the run",
                                            RunReport::Clock(checker->fellAt())));
     }
-    const nlohmann::json summary = report.Summary(totals);
-    // The quit hooks save and log too; their lines count.
-    runtime.Shutdown();
+    nlohmann::json summary = report.Summary(totals);
+    if (options.session > 0) {
+        session["end"] = DayState();
+        summary["session"] = std::move(session);
+    }
+    // The quit hooks save and log too; their lines count. A session is killed instead.
+    const bool killed = options.session > 0 && options.whenPaused && !checker->breach();
+    if (!killed) runtime.Shutdown();
     for (const auto& line : RunReport::SummaryLines(summary))
         Print(out, line);
     if (!options.summary.empty()) {
@@ -118,8 +180,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (const auto& breach = checker->breach()) {
         Print(err, "minecastle: " + breach->ToString());
+        Print(err, "minecastle: the data folder is kept: " + boot->dataDir().string());
         return 1;
     }
+    if (killed) options.whenPaused();
     return 0;
 }
 
