@@ -9,6 +9,7 @@
 #include "app/sim/run_report.h"
 #include "app/sim/scripted_player.h"
 #include "data/roster/task_data.h"
+#include "data/roster/task_manager.h"
 #include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
@@ -48,16 +49,23 @@ private:
     }
 };
 
+// The task store's daily tasks as [id, count, claims]; null before the store is made (it draws the day's
+// set when it is made, so the saved list may be yesterday's until then).
+nlohmann::json DailyTasks() {
+    if (!TaskManager::HasInstance()) return nullptr;
+    nlohmann::json tasks = nlohmann::json::array();
+    for (const TaskData& t : TaskManager::Instance().dailyDatas())
+        tasks.push_back({t.id, t.task_count, t.completeNum});
+    return tasks;
+}
+
 // What a session starts and ends with, for the joined summary of a --sessions run.
 nlohmann::json DayState() {
     PlayerData& pd = PlayerData::Instance();
-    nlohmann::json tasks = nlohmann::json::array();
-    for (const TaskData& t : pd.GetTasks("DailyTask").value_or(std::vector<TaskData>{}))
-        tasks.push_back({t.id, t.task_count, t.completeNum});
     return {{"signNum", pd.GetSignNum()},
             {"signOpen", pd.IsSign()},
             {"spinsToday", pd.GetTurntabTimes()},
-            {"dailyTasks", std::move(tasks)},
+            {"dailyTasks", DailyTasks()},
             {"rebirths", pd.GetRebornTimes()},
             {"playerState", pd.GetPlayerState()},
             {"highestShaft", pd.GetHighestUnlockLevel()},
@@ -134,6 +142,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (runtime.time() + 1e-9 >= nextCheck) {
             checker->Check();
             nextCheck += options.checkEvery;
+        }
+        if (options.session > 0 && session["start"]["dailyTasks"].is_null()) {
+            session["start"]["dailyTasks"] = DailyTasks();
         }
         // The offline panel opens once the display is up, and pays within seconds.
         if (options.session > 0 && runtime.time() < 60 && session["offlinePanelGold"].is_null()) {

@@ -162,23 +162,33 @@ TEST_F(SessionsRunTest, TheSameCommandGivesTheSameFiles) {
     EXPECT_EQ(saveA, engine::ReadTextFile(Data("b") / "adult.kvs"));
 }
 
-// A session forked from this test, ended as the parent of a --sessions run ends one: when it has paused
-// (and saved) it writes what `report` gives to a pipe, and this test kills it.
+// A session forked from this test, ended as the parent of a --sessions run ends one: once it has paused
+// (and saved), at its end or on the first frame `now` answers true, it writes what `report` gives to a
+// pipe, and this test kills it.
 class KilledSessionTest : public testing_support::BootTest {
 protected:
-    std::string RunKilled(game::sim::SimOptions o, std::function<std::string()> report) {
+    std::string RunKilled(game::sim::SimOptions o, std::function<std::string()> report,
+                          std::function<bool(engine::Runtime&)> now = {}) {
         int fds[2];
         EXPECT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(fds[0]);
-            o.session = 1;
-            o.whenPaused = [fd = fds[1], report] {
+            auto paused = [fd = fds[1], report] {
                 const std::string line = report() + "\n";
                 (void)!::write(fd, line.data(), line.size());
                 for (;;)
                     ::pause();
             };
+            o.session = 1;
+            o.whenPaused = paused;
+            if (now) {
+                o.afterFrame = [now, paused](engine::Runtime& rt) {
+                    if (!now(rt)) return;
+                    rt.SetPaused(true);  // sent to the background here
+                    paused();
+                };
+            }
             std::ostringstream out, err;
             const int status = game::sim::RunSim(o, out, err);
             std::fputs(err.str().c_str(), stderr);
@@ -219,19 +229,25 @@ protected:
 };
 
 TEST_F(KilledSessionTest, KilledInTheRebirthWaitItRestartsWithTheOldRunAndTheSameRebirthOffered) {
-    game::sim::SimOptions o = Session(20);
-    o.afterFrame = [](engine::Runtime& rt) {
-        if (rt.time() + 1e-9 < 19 || game::GameWorld::Instance()->IsReborning()) return;
-        auto* panel = dynamic_cast<game::RebornPanel*>(Vessmark::UIManager::Instance()->Show("RebornPanel"));
-        if (panel) panel->OnReborn();
-    };
-    const std::string before = RunKilled(o, [] {
-        const PlayerData& pd = PlayerData::Instance();
-        return std::to_string(game::GameWorld::Instance()->IsReborning()) + " " +
-               std::to_string(game::RebornPanel::GetRebornDiamond()) + " " +
-               std::to_string(pd.GetRebornTimes()) + " " + std::to_string(pd.GetHighestUnlockLevel()) + " " +
-               std::to_string(pd.GetDiamond());
-    });
+    // The rebirth is confirmed as soon as the display shows; the app goes to the background in its wait.
+    const std::string before = RunKilled(
+        Session(60),
+        [] {
+            const PlayerData& pd = PlayerData::Instance();
+            return std::to_string(game::GameWorld::Instance()->IsReborning()) + " " +
+                   std::to_string(game::RebornPanel::GetRebornDiamond()) + " " +
+                   std::to_string(pd.GetRebornTimes()) + " " + std::to_string(pd.GetHighestUnlockLevel()) +
+                   " " + std::to_string(pd.GetDiamond());
+        },
+        [](engine::Runtime&) {
+            if (!game::GameWorld::HasInstance() || !Vessmark::UIManager::Instance()->HasShow("HUDPanel"))
+                return false;
+            if (game::GameWorld::Instance()->IsReborning()) return true;
+            auto* panel =
+                dynamic_cast<game::RebornPanel*>(Vessmark::UIManager::Instance()->Show("RebornPanel"));
+            if (panel) panel->OnReborn();
+            return game::GameWorld::Instance()->IsReborning();
+        });
     int waiting = 0, reward = 0, rebirths = 0, highest = 0, diamonds = 0;
     std::istringstream(before) >> waiting >> reward >> rebirths >> highest >> diamonds;
     ASSERT_EQ(waiting, 1) << "killed while the rebirth waited: " << before;
