@@ -16,6 +16,7 @@
 
 #include "app/sim/game_boot.h"
 #include "app/sim/sessions.h"
+#include "app/sim/sim_policy.h"
 #include "app/sim/sim_run.h"
 #include "engine/core/driver.h"
 #include "engine/core/log.h"
@@ -184,6 +185,9 @@ int main(int argc, char** argv) {
     double videoRate = 0.3;
     int diamondReserve = 30;
     std::string summaryFile;
+    std::string timelineFile;
+    std::string policyFile;
+    game::sim::PlayerOptions player;
     sim->add_option("--seconds", seconds, "Game seconds to play")->capture_default_str();
     sim->add_option("--seed", seed, "Seed of the game's and the player's random sources")
         ->capture_default_str();
@@ -200,6 +204,11 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     sim->add_option("--summary", summaryFile, "Write the summary to this file as one JSON object");
+    sim->add_option("--timeline", timelineFile,
+                    "Write one JSON line per game minute and per run event to this file");
+    sim->add_option("--policy", policyFile,
+                    "The scripted player's parameters as one JSON object (app/sim/policy.json holds the "
+                    "defaults); --video-rate and --diamond-reserve, when given, win");
     int sessions = 0;
     std::string awayText = "30m,3h,26h";
     int sessionNumber = 0;
@@ -261,6 +270,14 @@ int main(int argc, char** argv) {
         if (!(videoRate >= 0 && videoRate <= 1)) {
             return Refuse(fmt::format("sim --video-rate must be a share from 0 to 1, not {}", videoRate));
         }
+        if (!policyFile.empty()) {
+            std::string error;
+            auto read = game::sim::ReadPolicyFile(policyFile, player, &error);
+            if (!read) return Refuse(fmt::format("sim --policy {}: {}", policyFile, error));
+            player = *read;
+        }
+        if (sim->count("--video-rate") > 0) player.videoRate = videoRate;
+        if (sim->count("--diamond-reserve") > 0) player.diamondReserve = diamondReserve;
         if (sim->count("--away") > 0 && sessions == 0) return Refuse("sim --away needs --sessions");
     }
     std::vector<double> away;
@@ -308,9 +325,11 @@ int main(int argc, char** argv) {
         o.seconds = seconds;
         o.dt = dt;
         o.reportEvery = reportEvery;
-        o.videoRate = videoRate;
-        o.diamondReserve = diamondReserve;
+        o.player = player;
+        o.videoRate = player.videoRate;
+        o.diamondReserve = player.diamondReserve;
         o.summary = summaryFile;
+        o.timeline = timelineFile;
         o.allowLog = allowLog;
         if (sessions > 0) {
             game::sim::SessionsOptions s;
@@ -323,6 +342,7 @@ int main(int argc, char** argv) {
             s.seconds = seconds;
             s.seed = seed;
             s.summary = summaryFile;
+            s.timeline = timelineFile;
             return game::sim::RunSessions(s, std::cout, std::cerr);
         }
         if (sessionNumber > 0) {

@@ -179,6 +179,18 @@ std::vector<std::string> RunReport::SummaryLines(const nlohmann::json& s) {
     }
     lines.push_back("sim: actions: " + pairs(s["actions"]));
     lines.push_back("sim: missing panels: " + pairs(s["missingPanels"]));
+    if (s.contains("milestones")) {
+        const auto& m = s["milestones"];
+        auto when = [&](const char* key) {
+            return m[key].is_null() ? std::string("-") : Clock(m[key].get<double>());
+        };
+        lines.push_back(
+            fmt::format("sim: milestones: shaft 2 {}, first boss won {}, first rebirth {}, first "
+                        "fall {}",
+                        when("shaft2"), when("firstBossWon"), when("firstRebirth"), when("firstFall")));
+        lines.push_back("sim: events: " + pairs(s["events"]));
+        lines.push_back("sim: panels opened: " + pairs(s["panelsOpened"]));
+    }
     if (s.contains("progression")) {
         const auto& p = s["progression"];
         lines.push_back(fmt::format("sim: rebirth rewards {}, attributes: {}, spins {}",

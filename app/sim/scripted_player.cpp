@@ -164,6 +164,7 @@ std::vector<engine::GameObject*> ScriptedPlayer::Shafts() const {
 }
 
 void ScriptedPlayer::BeforeFrame() {
+    WatchFalls();
     if (gesture_.empty()) {
         if (Now() + 1e-9 < nextLook_) return;
         Look();
@@ -188,6 +189,7 @@ void ScriptedPlayer::Look() {
     if (Boss()) return;
     if (Tasks()) return;
     if (Shop()) return;
+    if (Settings()) return;
     if (Progress()) return;
     if (HeroScreens()) return;
     if (LevelUp()) return;
@@ -423,6 +425,31 @@ bool ScriptedPlayer::Shop() {
     return true;
 }
 
+bool ScriptedPlayer::Settings() {
+    if (engine::GameObject* panel = ShownPanelNamed("SettingPanel")) {
+        engine::GameObject* music = Under(panel, "Window/miusc");
+        if (settingsTaps_ < 2 && music && music->activeInHierarchy()) {
+            ++settingsTaps_;
+            Tap(music, "music-switch");
+            return true;
+        }
+        engine::GameObject* close = Under(panel, "Window/closeBtn");
+        if (!Usable(close)) return true;  // the panel still comes in
+        Tap(close, "settings-close");
+        return true;
+    }
+    if (settingsOpened_ || Now() < options_.settingsAfter) return false;
+    engine::GameObject* hud = ShownPanelNamed("HUDPanel");
+    engine::GameObject* open = hud ? Under(hud, "group/settingBtn") : nullptr;
+    if (!Usable(open)) return false;
+    engine::GameObject* cover = Vessmark::UIManager::Instance()->mask();
+    if (cover && cover->activeInHierarchy()) return false;
+    settingsOpened_ = true;
+    settingsTaps_ = 0;
+    Tap(open, "settings-open");
+    return true;
+}
+
 bool ScriptedPlayer::Swipe() {
     if (Now() - lastSwipe_ < options_.swipeEvery - 1e-9) return false;
     if (!CreatureManager::HasInstance() || !GameWorld::HasInstance()) return false;
@@ -553,9 +580,28 @@ bool ScriptedPlayer::RebornWanted() {
     const int times = pd.GetRebornTimes();
     const int gates = static_cast<int>(std::size(RebornPanel::kLevelNeeded));
     if (times >= 0 && times < gates && pd.GetPlayerLevel() < RebornPanel::kLevelNeeded[times]) return false;
+    // Falls in a row: the run has hit its wall, and a person starts again rather than fall once more.
+    const int falls = FallsWithin(options_.rebornFallWindow);
     const int reward = RebornPanel::GetRebornDiamond();
     return reward > 0 &&
-           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds);
+           (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds ||
+            (options_.rebornFalls > 0 && falls >= options_.rebornFalls));
+}
+
+void ScriptedPlayer::WatchFalls() {
+    const int state = PlayerData::Instance().GetPlayerState();
+    if (state == -1 && lastState_ != -1) falls_.push_back(Now());
+    lastState_ = state;
+}
+
+int ScriptedPlayer::FallsWithin(double seconds) {
+    while (!falls_.empty() && falls_.front() < Now() - seconds)
+        falls_.pop_front();
+    if (PlayerData::Instance().GetRebornTimes() != fallsRun_) {
+        fallsRun_ = PlayerData::Instance().GetRebornTimes();
+        falls_.clear();  // a new run starts with a clean slate
+    }
+    return static_cast<int>(falls_.size());
 }
 
 bool ScriptedPlayer::Progress() {
@@ -639,9 +685,16 @@ bool ScriptedPlayer::Progress() {
             Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
             return false;
     }
+    // One video an offer: the button stays clickable after a failed video, and a person does not
+    // tap it again and again.
     if (engine::GameObject* offer = At(hud, "UIBuffs/buffNode/buttton"); Usable(offer)) {
-        Tap(offer, "buff-offer");
-        return true;
+        const auto* buffs = At(hud, "UIBuffs") ? At(hud, "UIBuffs")->GetComponent<UIBuffs>() : nullptr;
+        const float offerEnds = buffs ? buffs->deadTime : 0;
+        if (offerEnds != buffOfferTapped_) {
+            buffOfferTapped_ = offerEnds;
+            Tap(offer, "buff-offer");
+            return true;
+        }
     }
     const int highest = pd.GetPlayerHighestLevel();
     if (highest >= 4 && pd.GetTurntabTimes() <= 0) {

@@ -21,9 +21,10 @@
 //            the cheapest interactable upgrade button.
 //   progress the rebirth, wheel and offer panels (before the rules above, once one of them shows):
 //            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
-//            offer while its video is ready; the rebirth when its button is open, its level gate met and
-//            the reward reaches `rebornMinReward` or the run stalled (no new shaft, castle or player level
-//            for `stallSeconds`), confirmed by video for a share `videoRate`; after it the chooser's first
+//            offer while its video is ready, once an offer; the rebirth when its button is open, its level
+//            gate met and the reward reaches `rebornMinReward`, the run stalled (no new shaft, castle or
+//            player level for `stallSeconds`) or the castle fell `rebornFalls` times within
+//            `rebornFallWindow` s, confirmed by video for a share `videoRate`; after it the chooser's first
 //            attribute while choices are pending; attribute levels while the diamonds exceed the price plus
 //            `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s, closed.
 // Bringing a widget into view: when it lies more than a view away and the stage overlay's jump button
@@ -32,7 +33,7 @@
 // Before these, the reward popups and the display's level-up button:
 //   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
 //            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
-//            shown; the settings are left alone;
+//            shown (the settings have a rule of their own);
 //   level-up the display's `upgradeBtn` when shown.
 // Between the reward popups and the level-up button, the popups of the shaft detail, the bonus ball and the
 // received items:
@@ -48,6 +49,8 @@
 //            its red point shows, then the panel closed; the display's task button when its dot shows;
 //   shop     opened through the display's shop button every `shopEvery` seconds of game time and closed
 //            at the next look; it never buys (the packs are free, which would make the pacing meaningless).
+//   settings once a session, `settingsAfter` s into it, with no dialog up: the display's settings button,
+//            the music switch (`miusc`) off and on again, then the close button.
 // Widget paths: shafts at "GameWorld/produceLine" + id, their widgets under them (PlayerPaths); the mine
 // view's drag surface and the swipe receiver at their world-scene paths; the panels' widgets under the
 // panels' roots (PanelWidgets).
@@ -135,6 +138,9 @@ struct PlayerOptions {
     int rebornMinReward = 60;
     double stallSeconds = 900;
     int castleReserve = 100;
+    // ... or once the castle fell `rebornFalls` times within `rebornFallWindow` s of this run (0: never).
+    int rebornFalls = 3;
+    double rebornFallWindow = 900;
     double cashOutEvery = 600;
     // Diamonds the castle upgrade leaves untouched.
     int diamondReserve = 30;
@@ -146,6 +152,10 @@ struct PlayerOptions {
     double screensPause = 20;
     // The shop is opened (and closed) every this many seconds of game time.
     double shopEvery = 600;
+    // The settings are visited once a session, this many seconds of game time into it.
+    double settingsAfter = 300;
+    // The share of prologues skipped (drawn once a prologue).
+    double prologueSkipShare = 0.2;
 };
 
 // What the progress rule did, for the run's summary.
@@ -182,6 +192,7 @@ private:
     bool SignIn();
     bool Tasks();
     bool Shop();
+    bool Settings();
     bool Swipe();
     bool Boss();
     bool NextShaft();
@@ -189,6 +200,10 @@ private:
     bool Upgrade();
     bool Progress();
     bool RebornWanted();
+    // Each frame: a fall seen (the player state turned -1) is remembered with its time.
+    void WatchFalls();
+    // The castle's falls within the last `seconds` of this run.
+    int FallsWithin(double seconds);
 
     // The hero and castle screens: act in the one open (its close button last), else open one that has
     // something to do. The counts of the summary come from the messages (RunTotals).
@@ -243,6 +258,15 @@ private:
     // What the player did in the popup now shown (reset when it goes).
     bool detailBought_ = false;
     bool awardPressed_ = false;
+    // The settings visit: opened this session, taps on the music switch so far.
+    bool settingsOpened_ = false;
+    // The end time of the buff offer last tapped (one tap an offer).
+    float buffOfferTapped_ = -1;
+    // The falls of this run, by game time.
+    std::deque<double> falls_;
+    int lastState_ = 0;
+    int fallsRun_ = -1;
+    int settingsTaps_ = 0;
 };
 
 }  // namespace game::sim

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -151,8 +152,8 @@ std::optional<std::vector<double>> ParseAwayList(std::string_view text, std::str
 }
 
 std::vector<std::string> SessionArguments(const std::vector<std::string>& simArguments) {
-    static constexpr std::string_view kSetByParent[] = {"--sessions", "--away",  "--summary",
-                                                        "--data-dir", "--start", "--session"};
+    static constexpr std::string_view kSetByParent[] = {"--sessions", "--away",    "--summary", "--data-dir",
+                                                        "--start",    "--session", "--timeline"};
     std::vector<std::string> out;
     for (size_t i = 0; i < simArguments.size(); ++i) {
         bool dropped = false;
@@ -202,6 +203,13 @@ int RunSessions(const SessionsOptions& options, std::ostream& out, std::ostream&
     }
     const std::filesystem::path joined =
         options.summary.empty() ? dataDir / "sim-summary.json" : options.summary;
+    if (!options.timeline.empty()) {
+        std::ofstream truncate(options.timeline, std::ios::binary | std::ios::trunc);
+        if (!truncate) {
+            say(err, "minecastle: sim --timeline cannot write " + options.timeline.string());
+            return 2;
+        }
+    }
     engine::FakeWallClock clock(options.start);
     nlohmann::json summaries = nlohmann::json::array();
     for (int k = 1; k <= options.sessions; ++k) {
@@ -209,6 +217,8 @@ int RunSessions(const SessionsOptions& options, std::ostream& out, std::ostream&
         std::vector<std::string> args = k == 1 ? options.arguments : WithoutSave(options.arguments);
         args.insert(args.end(), {"--session", std::to_string(k), "--data-dir", dataDir.string(), "--start",
                                  clock.Now().ToString(), "--summary", part.string()});
+        const std::filesystem::path timelinePart = options.timeline.string() + fmt::format(".session-{}", k);
+        if (!options.timeline.empty()) args.insert(args.end(), {"--timeline", timelinePart.string()});
         say(out,
             fmt::format("minecastle: session {} of {} from {}", k, options.sessions, clock.Now().ToString()));
         std::string error;
@@ -277,6 +287,15 @@ int RunSessions(const SessionsOptions& options, std::ostream& out, std::ostream&
         summaries.push_back(std::move(one));
         std::error_code ec;
         std::filesystem::remove(part, ec);
+        if (!options.timeline.empty()) {
+            std::ofstream joinedTimeline(options.timeline, std::ios::binary | std::ios::app);
+            joinedTimeline << engine::ReadTextFile(timelinePart).value_or("");
+            if (!joinedTimeline) {
+                say(err, "minecastle: the timeline cannot be written to " + options.timeline.string());
+                return 1;
+            }
+            std::filesystem::remove(timelinePart, ec);
+        }
         // The phone lies in a drawer.
         clock.Advance(options.seconds + options.away[static_cast<size_t>(k - 1) % options.away.size()]);
     }

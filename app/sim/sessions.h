@@ -13,7 +13,8 @@
 //
 // The summary (`summary`, when set) joins the sessions': {"seed", "sessions": N, "away": [seconds...],
 // "session": [each session's summary]}. Each session writes its own beside it first ("<summary>.session-K",
-// else in the data folder), removed once joined.
+// else in the data folder), removed once joined. The timeline (`timeline`, when set) holds the sessions'
+// timelines one after the other, each with the times of its own session.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ namespace game::sim {
 std::optional<std::vector<double>> ParseAwayList(std::string_view text, std::string* error);
 
 // The sim's own arguments without the options the parent sets for each session (--sessions, --away,
-// --summary, --data-dir, --start, --session), in either "--name value" or "--name=value" form.
+// --summary, --data-dir, --start, --session, --timeline), in either "--name value" or "--name=value" form.
 std::vector<std::string> SessionArguments(const std::vector<std::string>& simArguments);
 
 struct SessionsOptions {
@@ -48,6 +49,7 @@ struct SessionsOptions {
     double seconds = 60;
     uint32_t seed = 0;
     std::filesystem::path summary;
+    std::filesystem::path timeline;
     double silentFor = 60;
 };
 

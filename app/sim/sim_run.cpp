@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "app/sim/run_checker.h"
+#include "app/sim/run_events.h"
 #include "app/sim/run_report.h"
+#include "app/sim/run_timeline.h"
 #include "app/sim/scripted_player.h"
 #include "data/roster/task_data.h"
 #include "data/roster/task_manager.h"
@@ -94,6 +96,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const uint32_t seed = options.boot.seed.value_or(0);
     checker.emplace(seed, std::max(1, options.session));
     checker->SetAllowLog(options.allowLog);
+    // Before the boot, so that it outlives every log line the checker may hear.
+    RunEvents events;
+    std::ofstream timelineFile;
+    if (!options.timeline.empty()) {
+        timelineFile.open(options.timeline, std::ios::binary | std::ios::trunc);
+        if (!timelineFile) {
+            Print(err, "minecastle: sim --timeline cannot write " + options.timeline.string());
+            return 2;
+        }
+    }
     BootOptions bootOptions = options.boot;
     bootOptions.requireWritableFolder = true;  // a run that cannot save is no run
     std::unique_ptr<GameBoot> boot = GameBoot::Start(bootOptions, &error);
@@ -112,6 +124,18 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     checker->WatchSave(boot->dataDir() / "adult.kvs");
     checker->Arm();
+    RunTimeline timeline(timelineFile.is_open() ? &timelineFile : nullptr);
+    timeline.Listen(events);
+    RunWatch watch(events);
+    watch.Start();
+    // The checker looks at each run event too, and a breach shows the last ones.
+    events.Listen([&checker](const RunEvent&) { checker->Check(); });
+    checker->SetRecentEvents([&events] {
+        std::vector<std::string> lines;
+        for (const RunEvent& e : events.Last())
+            lines.push_back(e.ToText());
+        return lines;
+    });
     nlohmann::json session;
     if (options.session > 0) {
         const PlayerData& pd = PlayerData::Instance();
@@ -122,7 +146,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
                    {"start", DayState()}};
     }
 
-    PlayerOptions playerOptions;
+    PlayerOptions playerOptions = options.player;
     playerOptions.seed = DerivePlayerSeed(boot->seed());
     playerOptions.videoRate = options.videoRate;
     playerOptions.diamondReserve = options.diamondReserve;
@@ -132,12 +156,20 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
     double nextCheck = options.checkEvery;
+    double nextMinute = 60;
     const auto start = std::chrono::steady_clock::now();
     while (totals.frames < frames && !runtime.QuitRequested() && !checker->breach()) {
         player.BeforeFrame();
+        timeline.BeforeFrame();
         runtime.Step(options.dt);
         ++totals.frames;
+        timeline.AfterFrame();
         if (options.afterFrame) options.afterFrame(runtime);
+        watch.AfterFrame(runtime.time());
+        if (runtime.time() + 1e-9 >= nextMinute) {
+            timeline.Minute(runtime.time(), watch.falls());
+            nextMinute += 60;
+        }
         checker->AfterFrame();
         if (runtime.time() + 1e-9 >= nextCheck) {
             checker->Check();
@@ -173,6 +205,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
                                            RunReport::Clock(checker->fellAt())));
     }
     nlohmann::json summary = report.Summary(totals);
+    summary.update(EventsSummary(events));
     if (options.session > 0) {
         session["end"] = DayState();
         summary["session"] = std::move(session);
@@ -182,6 +215,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (!killed) runtime.Shutdown();
     for (const auto& line : RunReport::SummaryLines(summary))
         Print(out, line);
+    if (timelineFile.is_open()) {
+        timelineFile.close();
+        if (!timelineFile) {
+            Print(err, "minecastle: the timeline cannot be written to " + options.timeline.string());
+            return 1;
+        }
+    }
     if (!options.summary.empty()) {
         std::string failure;
         if (!engine::WriteFileAtomic(options.summary, summary.dump(2) + "\n", &failure)) {

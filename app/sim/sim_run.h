@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/sim/game_boot.h"
+#include "app/sim/scripted_player.h"
 
 namespace game::sim {
 
@@ -38,10 +39,15 @@ struct SimOptions {
     double seconds = 60;
     double dt = 1.0 / 30.0;
     double reportEvery = 60;
+    // The player's parameters (its seed comes from the run's; videoRate and diamondReserve from the two
+    // fields below).
+    PlayerOptions player;
     double videoRate = 0.3;
     // Diamonds the player keeps back when it upgrades the castle.
     int diamondReserve = 30;
     std::filesystem::path summary;
+    // One JSON line per game minute and per run event (run_timeline.h); not written when empty.
+    std::filesystem::path timeline;
     // Log lines that start with one of these are no breach.
     std::vector<std::string> allowLog{"Line MAX"};
     double checkEvery = 60;

@@ -121,4 +121,40 @@ TEST_F(CommandLineTest, ASimulationOfZeroSecondsBootsAndSaysSo) {
     EXPECT_TRUE(std::filesystem::is_directory(DataDir()));
 }
 
+// A policy the player cannot follow, or a timeline that cannot be written, stops the run before the boot,
+// naming what is wrong.
+TEST_F(CommandLineTest, ABadPolicyOrTimelineIsRefusedNamingTheField) {
+    struct Case {
+        const char* policy;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"videoRat": 0.3})", "sim --policy " /* path */},
+        {R"({"videoRat": 0.3})", ": unknown field \"videoRat\""},
+        {R"({"rebornMinReward": "60"})", "field \"rebornMinReward\" must be a whole number, not \"60\""},
+        {R"({"videoRate": 2})", "field \"videoRate\" must lie in 0 .. 1, not 2"},
+        {R"({"waitMin": 2, "waitMax": 1})", "\"waitMin\" (2) must not exceed \"waitMax\" (1)"},
+        {"[1, 2]", "the policy must be one JSON object"},
+        {"{", "is not JSON"},
+    };
+    const auto file = dir_.path() / "policy.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        std::ofstream(file) << c.policy;
+        const Outcome o = Run({"sim", "--seconds", "1", "--policy", file.string(), "--data-dir", DataDir()});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    const Outcome missing =
+        Run({"sim", "--policy", (dir_.path() / "none.json").string(), "--data-dir", DataDir()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
+    const Outcome timeline =
+        Run({"sim", "--seconds", "1", "--timeline", (dir_.path() / "no-folder" / "timeline.jsonl").string(),
+             "--data-dir", DataDir()});
+    EXPECT_EQ(timeline.status, 2);
+    EXPECT_NE(timeline.err.find("sim --timeline cannot write "), std::string::npos) << timeline.err;
+    EXPECT_FALSE(std::filesystem::exists(DataDir())) << "refused before the game made its data folder";
+}
+
 }  // namespace

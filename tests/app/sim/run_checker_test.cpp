@@ -149,12 +149,40 @@ TEST_F(FallTest, AFallEndsWithOneDeadCompleteWithinTwoMinutes) {
     for (int i = 0; i < 30 * 10; ++i)
         Frame(checker);
     DeadComplete();
-    for (int i = 0; i < 30 * 200; ++i)
+    for (int i = 0; i < 30 * 4; ++i)
         Frame(checker);
     EXPECT_FALSE(checker.breach()) << "one DeadComplete, in time";
     DeadComplete();
     ASSERT_TRUE(checker.breach());
     EXPECT_EQ(checker.breach()->rule, "at most one end-of-run sequence a fall");
+}
+
+// The revive panel answers DeadComplete within 5 s; a castle standing again by then owes nothing.
+TEST_F(FallTest, DeadCompleteWantsTheRevivePanelWithinFiveSeconds) {
+    {
+        RunChecker checker(5);
+        checker.Arm();
+        Frame(checker);
+        Fall(checker);
+        DeadComplete();
+        for (int i = 0; i < 30 * 3; ++i)
+            Frame(checker);
+        game::PlayerData::Instance().SetPlayerState(0);
+        for (int i = 0; i < 30 * 10; ++i)
+            Frame(checker);
+        EXPECT_FALSE(checker.breach());
+    }
+    RunChecker checker(5);
+    checker.Arm();
+    Frame(checker);
+    Fall(checker);
+    DeadComplete();
+    const double at = runtime().time();
+    while (!checker.breach() && runtime().time() < at + 10)
+        Frame(checker);
+    ASSERT_TRUE(checker.breach());
+    EXPECT_EQ(checker.breach()->rule, "the revive panel within 5 s of DeadComplete");
+    EXPECT_NEAR(checker.breach()->gameTime - at, 5, 1.01);
 }
 
 TEST_F(FallTest, AFallWithoutDeadCompleteBreaksAfterTwoMinutesAndAReviveEndsTheWait) {

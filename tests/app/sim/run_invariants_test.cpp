@@ -91,6 +91,15 @@ TEST_F(RunInvariantsTest, EachBrokenRuleStopsTheRunWithItsName) {
              (void)rt;
          },
          "the waves and shaft 1 running within 60 s of a revive or rebirth", "waves stopped"},
+        {"a DeadComplete the revive panel never answers", nullptr, 120,
+         [&](engine::Runtime& rt) {
+             if (rt.time() < 20) return;
+             auto* panels = Vessmark::UIManager::Instance();
+             if (panels->HasShow("ResurrectionPanel")) panels->Hide("ResurrectionPanel");
+             if (game::PlayerData::Instance().GetPlayerState() == 0)
+                 game::GameWorld::Instance()->Battlefield()->OnInjured(game::PlayerData::kFullHp);
+         },
+         "the revive panel within 5 s of DeadComplete", "no ResurrectionPanel shown"},
         {"a panel left up", nullptr, 300,
          [&](engine::Runtime& rt) {
              // Shown again whenever something hides it (the end of a run hides every panel).

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -59,7 +60,9 @@ TEST(SessionArgumentsTest, TheParentsOwnOptionsAreLeftOut) {
                                         "s.json",
                                         "--data-dir",
                                         "d",
-                                        "--start=2027-01-04 09:00:00"};
+                                        "--start=2027-01-04 09:00:00",
+                                        "--timeline",
+                                        "t.jsonl"};
     EXPECT_EQ(game::sim::SessionArguments(args),
               (std::vector<std::string>{"sim", "--seconds", "900", "--seed", "3"}));
 }
@@ -145,18 +148,25 @@ TEST_F(SessionsRunTest, TwentySixHoursAwayRunsTheDaysResetOnce) {
     EXPECT_EQ(s3["start"]["dailyTasks"], s2["end"]["dailyTasks"]);
 }
 
-// The same command twice: the same summaries (wall figures aside) and the same save file, byte for byte.
+// The same command twice: the same summaries (wall figures aside), timelines and save file, byte for byte.
 TEST_F(SessionsRunTest, TheSameCommandGivesTheSameFiles) {
-    const std::vector<std::string> args{"--sessions", "2",   "--away", "3h",
-                                        "--seconds",  "180", "--seed", "11"};
-    json a = Sessions("a", args);
-    json b = Sessions("b", args);
+    auto args = [&](const char* run) {
+        return std::vector<std::string>{
+            "--sessions", "2",      "--away", "3h",         "--seconds",
+            "180",        "--seed", "11",     "--timeline", (dir_.path() / run / "timeline.jsonl").string()};
+    };
+    json a = Sessions("a", args("a"));
+    json b = Sessions("b", args("b"));
     ASSERT_EQ(a["session"].size(), 2u);
     for (json* j : {&a, &b}) {
         for (auto& s : (*j)["session"])
             s.erase("wall");
     }
     EXPECT_EQ(a.dump(1), b.dump(1));
+    const auto timeline = engine::ReadTextFile(dir_.path() / "a" / "timeline.jsonl");
+    ASSERT_TRUE(timeline);
+    EXPECT_GE(std::count(timeline->begin(), timeline->end(), '\n'), 6) << "both sessions' minutes";
+    EXPECT_EQ(timeline, engine::ReadTextFile(dir_.path() / "b" / "timeline.jsonl"));
     const auto saveA = engine::ReadTextFile(Data("a") / "adult.kvs");
     ASSERT_TRUE(saveA);
     EXPECT_EQ(saveA, engine::ReadTextFile(Data("b") / "adult.kvs"));

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -61,7 +63,13 @@ TEST_F(SimRunTest, AProgressLineEveryReportAndASummaryWithTheWallFiguresApart) {
     }
     EXPECT_TRUE(json["progress"].contains("tasksClaimed"));
     EXPECT_TRUE(json["progress"].contains("signInDays"));
-    EXPECT_EQ(json.size(), 12u) << json.dump(2);
+    for (const char* key : {"shaft2", "firstBossWon", "firstRebirth", "firstFall", "shafts"})
+        EXPECT_TRUE(json["milestones"].contains(key)) << key;
+    // The boot's own show counts as opened.
+    EXPECT_GE(json["panelsOpened"].value("HUDPanel", 0), 1) << json.dump(2);
+    EXPECT_TRUE(json["events"].contains("panel-opened"));
+    EXPECT_TRUE(json["toasts"].is_object());
+    EXPECT_EQ(json.size(), 16u) << json.dump(2);
 }
 
 // An Exception line nobody expects ends the run at once with status 1, the breach on the error stream.
@@ -130,6 +138,54 @@ TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) 
     EXPECT_FALSE(json["progression"]["attributes"].empty());
     EXPECT_GE(json["actions"].value("tap:choose-attribute", 0), 1);
     EXPECT_NE(out_.str().find("sim: rebirth rewards "), std::string::npos) << out_.str();
+}
+
+// The timeline: a line each game minute with every figure, a line for each event as it happened, and the
+// same events counted in the summary.
+TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {
+    SimOptions o = Sim(240);
+    o.boot.save = std::filesystem::path("tests/fixtures/saves/mid.kvs");
+    o.summary = Folder() / "summary.json";
+    o.timeline = Folder() / "timeline.jsonl";
+    ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+    const auto summary = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    std::ifstream in(o.timeline);
+    std::vector<nlohmann::json> minutes;
+    std::map<std::string, int> events;
+    double last = 0;
+    int rebirthsSeen = 0;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        EXPECT_GE(j["t"].get<double>(), last) << line;
+        last = j["t"].get<double>();
+        if (j.contains("event")) {
+            ++events[j["event"].get<std::string>()];
+            continue;
+        }
+        for (const char* key : {"gold", "income", "diamonds", "level", "castle", "stage", "difficulty",
+                                "attack", "running", "highest", "rebirths", "falls"}) {
+            EXPECT_TRUE(j.contains(key)) << key << " in " << line;
+        }
+        EXPECT_GE(j["income"].get<double>(), 0) << line;
+        EXPECT_GT(j["difficulty"].get<double>(), 0) << line;
+        EXPECT_GT(j["attack"].get<int64_t>(), 0) << line;
+        rebirthsSeen = std::max(rebirthsSeen, j["rebirths"].get<int>());
+        minutes.push_back(j);
+    }
+    ASSERT_EQ(minutes.size(), 4u);
+    EXPECT_EQ(minutes[0]["t"], 60);
+    EXPECT_EQ(minutes[3]["t"], 240);
+    // The rebirth shows in the figures and as its event, at the summary's time.
+    EXPECT_EQ(rebirthsSeen, summary["final"]["rebirths"].get<int>());
+    EXPECT_EQ(events["rebirth"], 1);
+    EXPECT_FALSE(summary["milestones"]["firstRebirth"].is_null());
+    for (const auto& [kind, count] : summary["events"].items())
+        EXPECT_EQ(events[kind], count.get<int>()) << kind;
+    // Some income came in over the run.
+    double income = 0;
+    for (const auto& m : minutes)
+        income += m["income"].get<double>();
+    EXPECT_GT(income, 0);
 }
 
 }  // namespace
