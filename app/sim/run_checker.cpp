@@ -369,7 +369,8 @@ void RunChecker::EverySecond(double now) {
                 guide = true;
                 continue;
             }
-            if (name.rfind("StoryPanel", 0) == 0) continue;
+            // The toast panel stays up once used, as the holder of its short-lived tips.
+            if (name.rfind("StoryPanel", 0) == 0 || name.rfind("Toast", 0) == 0) continue;
             const int layer = panels->FindUILayerInfo(p);
             if (layer < 4) continue;
             if (!top || layer > topLayer ||

@@ -18,8 +18,8 @@
 //   - within 10 minutes of a fall, a revive or a rebirth a shaft runs and the gold rose above what it was;
 //   - while the castle stands, the gold, the player or castle level, the stage or the highest shaft
 //     changes within every 15 minutes;
-//   - no popup (a shown panel on layer 4 or above, the guide and the story aside) stays on top for more
-//     than 120 s, and the guide panel stays up no longer than 65 s at a time.
+//   - no popup (a shown panel on layer 4 or above, the guide, the story and the toast holder aside) stays
+//     on top for more than 120 s, and the guide panel stays up no longer than 65 s at a time.
 //
 // Check() (every game minute and at each run event), the rules of numbers and of the file:
 //   - gold (the exact balance and its double), diamonds, experience, player, castle, hero and summoner

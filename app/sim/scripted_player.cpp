@@ -643,6 +643,11 @@ bool ScriptedPlayer::Progress() {
             Tap(chooser->buffs.front().get(), "choose-attribute");
             return true;
         }
+        // Nothing left to choose: the chooser is closed rather than left on top.
+        if (engine::GameObject* close = At(chooser, "Window/closeBtn"); Usable(close)) {
+            Tap(close, "close-chooser");
+            return true;
+        }
         return false;
     }
     if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
@@ -655,7 +660,9 @@ bool ScriptedPlayer::Progress() {
             progress_.rebirthRewards += byVideo ? 2 * reborn->reborn : reborn->reborn;
             return true;
         }
-        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0) {
+        // A choice is open while some attribute is not owned yet: the chooser lists only those.
+        const bool choosable = static_cast<int>(pd.GetRebornBuffList({}).size()) < RebornRowCount();
+        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 && choosable) {
             Tap(At(reborn, "Window/chooseBtn"), "chooser");
             return true;
         }

@@ -163,4 +163,22 @@ TEST_F(RunInvariantsTest, EachBrokenRuleStopsTheRunWithItsName) {
     }
 }
 
+// Seed 1 from the late-game save rebirths at once; the late save once held attribute levels without owning
+// them, so the chooser offered one that could only be levelled, the player levelled and closed it for ever,
+// and ten minutes on no shaft ran.
+TEST_F(RunInvariantsTest, TheLateGameRebirthGoesOnToARunningShaft) {
+    SimOptions o;
+    o.boot = Options();
+    o.boot.seed = 1;
+    o.boot.save = "tests/fixtures/saves/late.kvs";
+    o.seconds = 660;
+    o.reportEvery = 3600;
+    o.summary = Folder() / "summary.json";
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSim(o, out, err), 0) << err.str();
+    const auto summary = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+    EXPECT_EQ(summary["final"]["rebirths"], 3);
+    EXPECT_GE(summary["final"]["shaftsUnlocked"].get<int>(), 1);
+}
+
 }  // namespace
