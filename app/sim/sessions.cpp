@@ -58,6 +58,7 @@ Child Spawn(const std::filesystem::path& executable, const std::vector<std::stri
     std::vector<std::string> argv{executable.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> raw;
+    raw.reserve(argv.size() + 1);
     for (auto& a : argv)
         raw.push_back(a.data());
     raw.push_back(nullptr);

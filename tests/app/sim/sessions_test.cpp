@@ -111,7 +111,8 @@ TEST_F(SessionsRunTest, ThirtyMinutesAwayOpensTheOfflinePanelWithItsGold) {
     const game::MinerData m = tables.GetSummonerMinerData(line, level);
     const double perMinute = cfg->minerOutput / (6.4 / m.speed + m.workSpeed) * cfg->maxNum;
     EXPECT_GT(perMinute, 0);
-    EXPECT_DOUBLE_EQ(second["offlinePanelGold"].get<double>(), perMinute * (away / 60));
+    const int wholeMinutes = away / 60;  // the panel pays whole minutes only
+    EXPECT_DOUBLE_EQ(second["offlinePanelGold"].get<double>(), perMinute * wholeMinutes);
 }
 
 // 26 hours away rolls the day over once: the sign-in opens for the next day, the daily tasks are drawn
