@@ -116,6 +116,22 @@ bool Usable(engine::GameObject* go) {
     return button && button->IsInteractable();
 }
 
+// Whether another shown panel lies over this one (a higher layer, or later on the same layer), so that a
+// tap on it lands on the panel above. The toast holder covers nothing.
+bool Covered(const Vessmark::BaseUI* panel) {
+    Vessmark::UIManager* ui = Vessmark::UIManager::Instance();
+    const int layer = ui->FindUILayerInfo(panel);
+    for (const Vessmark::BaseUI* p : ui->LivePanels()) {
+        if (p == panel || !p->gameObject()->activeInHierarchy()) continue;
+        if (p->gameObject()->name().rfind("Toast", 0) == 0) continue;
+        const int other = ui->FindUILayerInfo(p);
+        if (other > layer ||
+            (other == layer && p->transform()->GetSiblingIndex() > panel->transform()->GetSiblingIndex()))
+            return true;
+    }
+    return false;
+}
+
 // The rectangle of the screen that the camera drawing the widget shows (the whole screen without one).
 engine::Rect ViewOf(engine::GameObject* go) {
     const auto* canvas = go->GetComponentInParent<engine::Canvas>();
@@ -290,6 +306,8 @@ bool ScriptedPlayer::Popups() {
             popupChoice_.erase(popup.panel);
             continue;
         }
+        // A screen opened over it is played first: a tap here would land on that one.
+        if (Covered(panel)) continue;
         engine::GameObject* root = panel->gameObject();
         engine::GameObject* video = Under(root, popup.video);
         // A video under way: its result decides.

@@ -160,4 +160,23 @@ TEST_F(PopupsFlowTest, TheScriptedPlayerRevivesAndLevelsUpThroughThePopups) {
     }
 }
 
+// A screen opened over the revive panel (seed 4 opened the hero screens in the frames after a fall) is
+// played and closed first: taps on the revive panel under it would only reach its cover, for ever.
+TEST_F(PopupsFlowTest, AScreenOverTheRevivePanelIsClosedFirstAndTheCastleRevived) {
+    BootSave("fallen");
+    ASSERT_NE(Shown<game::ResurrectionPanel>(), nullptr);
+    ASSERT_NE(Ui()->Show("HeroPanel", 4, true, true), nullptr);
+    game::sim::PlayerOptions options;
+    options.videoRate = 0;
+    game::sim::ScriptedPlayer player(options);
+    for (int i = 0; i < 30 * 40 && PlayerData::Instance().GetPlayerState() != 0; ++i) {
+        player.BeforeFrame();
+        Step(1);
+    }
+    EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
+    EXPECT_FALSE(Ui()->HasShow("HeroPanel"));
+    const auto& actions = player.actions();
+    EXPECT_GE(actions.count("tap:close-hero-panel") ? actions.at("tap:close-hero-panel") : 0, 1);
+}
+
 }  // namespace
