@@ -728,7 +728,9 @@ bool ScriptedPlayer::Progress() {
             return true;
         }
     }
-    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0;
+    // A pending choice counts while some attribute is left to choose (the chooser lists only those).
+    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 &&
+                      static_cast<int>(pd.GetRebornBuffList({}).size()) < RebornRowCount();
     for (int id : pd.GetRebornBuffList({}))
         attributes = attributes || affordable(id);
     if (highest >= 10 && (wanted || attributes)) {

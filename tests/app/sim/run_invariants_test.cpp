@@ -163,22 +163,30 @@ TEST_F(RunInvariantsTest, EachBrokenRuleStopsTheRunWithItsName) {
     }
 }
 
-// Seed 1 from the late-game save rebirths at once; the late save once held attribute levels without owning
-// them, so the chooser offered one that could only be levelled, the player levelled and closed it for ever,
-// and ten minutes on no shaft ran.
+// From the late-game save each seed rebirths within a minute and must then run a shaft again. Seed 1: the
+// save once held attribute levels without owning them, so the chooser offered one that could only be
+// levelled, and the player levelled and closed it for ever. Seed 2: with every attribute owned, the pending
+// choice made the player open and close the rebirth panel for ever. Ten minutes on no shaft ran.
 TEST_F(RunInvariantsTest, TheLateGameRebirthGoesOnToARunningShaft) {
-    SimOptions o;
-    o.boot = Options();
-    o.boot.seed = 1;
-    o.boot.save = "tests/fixtures/saves/late.kvs";
-    o.seconds = 660;
-    o.reportEvery = 3600;
-    o.summary = Folder() / "summary.json";
-    std::ostringstream out, err;
-    ASSERT_EQ(RunSim(o, out, err), 0) << err.str();
-    const auto summary = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
-    EXPECT_EQ(summary["final"]["rebirths"], 3);
-    EXPECT_GE(summary["final"]["shaftsUnlocked"].get<int>(), 1);
+    for (uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        boot_.reset();
+        game::SingletonRegistry::ResetAllForTests();
+        Vessmark::Log::ResetForTests();
+        SimOptions o;
+        o.boot = Options();
+        o.boot.dataDir = Folder() / std::to_string(seed);
+        o.boot.seed = seed;
+        o.boot.save = "tests/fixtures/saves/late.kvs";
+        o.seconds = 660;
+        o.reportEvery = 3600;
+        o.summary = Folder() / std::to_string(seed) / "summary.json";
+        std::ostringstream out, err;
+        ASSERT_EQ(RunSim(o, out, err), 0) << err.str();
+        const auto summary = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+        EXPECT_EQ(summary["final"]["rebirths"], 3);
+        EXPECT_GE(summary["final"]["shaftsUnlocked"].get<int>(), 1);
+    }
 }
 
 }  // namespace
