@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,43 @@ TEST(SessionArgumentsTest, TheParentsOwnOptionsAreLeftOut) {
                                         "t.jsonl"};
     EXPECT_EQ(game::sim::SessionArguments(args),
               (std::vector<std::string>{"sim", "--seconds", "900", "--seed", "3"}));
+}
+
+// The parent's side with stand-in children (a shell that becomes the process killed): a silent one is killed and reported, one that ends
+// by itself passes its status on (a clean exit is no finished session), one that pauses without a summary
+// fails, and no later session starts after any of them.
+TEST(SessionsParentTest, SilentOrFailingSessionsStopTheRun) {
+    testing_support::TempDir dir("minecastle-sessions-parent");
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exec sleep 30", 1, "session 1 (seed 9) made no frame for 1 wall seconds; it was killed"},
+        {"echo @alive; sleep 0.5; echo @alive; exec sleep 30", 1, "made no frame for 1 wall seconds"},
+        {"exit 2", 2, "session 1 (seed 9) ended with status 2"},
+        {"exit 0", 1, "ended with status 0"},
+        {"kill -9 $$", 1, "died of signal 9"},
+        {"echo @paused; exec sleep 30", 1, "session 1 left no summary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        game::sim::SessionsOptions o;
+        o.sessions = 3;
+        o.away = {60};
+        o.executable = "/bin/sh";
+        o.arguments = {"-c", c.script};
+        o.dataDir = dir.path();
+        o.seed = 9;
+        o.silentFor = 1;
+        std::ostringstream out, err;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(game::sim::RunSessions(o, out, err), c.status) << err.str();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(out.str().find("session 2 of 3"), std::string::npos) << out.str();
+    }
 }
 
 // The executable's sessions, with the joined summary.
