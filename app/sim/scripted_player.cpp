@@ -306,9 +306,22 @@ bool ScriptedPlayer::Popups() {
             popupChoice_.erase(popup.panel);
             continue;
         }
-        // A screen opened over it is played first: a tap here would land on that one.
-        if (Covered(panel)) continue;
         engine::GameObject* root = panel->gameObject();
+        // A screen opened above it (a hero detail on layer 5 over the revive panel) takes the taps: a
+        // person closes it first.
+        const int layer = ui->FindUILayerInfo(panel);
+        for (Vessmark::BaseUI* other : ui->LivePanels()) {
+            if (other == panel || !other->gameObject()->activeInHierarchy() ||
+                ui->FindUILayerInfo(other) <= layer)
+                continue;
+            if (engine::GameObject* close = Under(other->gameObject(), PlayerPaths::kClose); Usable(close)) {
+                Tap(close, "close-cover");
+                return true;
+            }
+        }
+        // One opened later on its own layer, or without a close button, is played first by the rules for it:
+        // a tap here would land on it.
+        if (Covered(panel)) continue;
         engine::GameObject* video = Under(root, popup.video);
         // A video under way: its result decides.
         if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)

@@ -9,7 +9,8 @@
 //   preview  the boss preview open: its challenge button while the display's castle bar reads above 0.5,
 //            else its close button;
 //   revive   a shaft's revive button, top first (scrolled to first);
-//   swipe    at most every 2 s, across the monster nearest the castle among those within 3 units of it
+//   swipe    at most every `swipeEvery` s, across the monster nearest the castle among those within 3 units
+//   of it
 //            along the field, at its place on the screen;
 //   boss     the stage overlay's boss button, shown, while the castle bar reads above 0.5 (it opens the
 //            preview, which the next look answers);
@@ -31,7 +32,8 @@
 // towards it is shown, a tap on that button (the view then glides; the player waits up to 3 s for it to
 // settle and drags from there); else a drag of the mine view.
 // Before these, the reward popups and the display's level-up button:
-//   popups   in a shown revive, level-up or offline panel: its video button when clickable, for a share
+//   popups   in a shown revive, level-up or offline panel (a screen above it closed first): its video
+//            button when clickable, for a share
 //            `videoRate` of the shows (drawn once a show), else its plain button (`reviveBtn`, `btn`) once
 //            shown (the settings have a rule of their own);
 //   level-up the display's `upgradeBtn` when shown.
@@ -132,10 +134,10 @@ struct PlayerOptions {
     double videoRate = 0.3;
     double waitMin = 0.3;
     double waitMax = 1.5;
-    double swipeEvery = 2;
+    double swipeEvery = 0.5;
     float swipeReach = 3;
     // The progress rule; attribute levels leave `castleReserve` diamonds for the castle.
-    int rebornMinReward = 60;
+    int rebornMinReward = 400;
     double stallSeconds = 900;
     int castleReserve = 100;
     // ... or once the castle fell `rebornFalls` times within `rebornFallWindow` s of this run (0: never).

@@ -1,12 +1,11 @@
 # Ten game minutes from a fresh save: play starts through the loading panel and the display, and the
-# scripted player opens the boss preview and challenges a boss at least once. Seed 2: with every panel in
-# play, seed 1 spends the minute the boss button comes on a level-up video and a castle level, and its
-# castle stays below half its hit points from then on, so it never challenges (the pacing is not tuned yet).
+# scripted player opens the boss preview and challenges a boss at least once (seed 1 wins its first boss
+# at about two minutes).
 #   cmake -DMINECASTLE=path -DWORK=folder -P sim_boss_challenge.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${MINECASTLE} sim --seconds 600 --seed 2 --data-dir ${WORK}/data --summary ${WORK}/summary.json
+  COMMAND ${MINECASTLE} sim --seconds 600 --seed 1 --data-dir ${WORK}/data --summary ${WORK}/summary.json
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status)

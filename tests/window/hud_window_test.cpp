@@ -80,6 +80,18 @@ TEST_F(HudWindowTest, TheMidGameDisplayInPlay) {
     o.seed = 0;
     Boot(o);
     Step(20 * 30);
+    // Then on until a monster has been hit and still stands, so that its bar is in the picture (when that
+    // comes depends on the tables' balance; at most 40 s more).
+    auto monsterHit = [] {
+        for (const engine::Slider* bar : engine::FindObjectsOfType<engine::Slider>()) {
+            if (bar->gameObject()->name().rfind("hpTemplate", 0) == 0 && bar->value() > 0.1f &&
+                bar->value() < 1.f)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 40 * 30 && !monsterHit(); ++i)
+        Step(1);
     std::filesystem::path shots = MINECASTLE_SCREENSHOTS_DIR;
     std::filesystem::create_directories(shots);
     const auto file = shots / "hud.png";

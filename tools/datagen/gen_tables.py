@@ -101,6 +101,7 @@ CASTLE_TIERS = [  # (first level, model name, display name)
     (21, "T5", "龙焰城堡"),
     (26, "T6", "天空之城"),
 ]
+CASTLE_HP = 3000  # hit points at level 1; 20 % more a level
 # diamonds to go from level n to n + 1 (the last level has no next)
 CASTLE_PRICE = [10, 15, 20, 25, 30, 40, 50, 60, 70, 80,
                 100, 120, 140, 160, 180, 220, 260, 300, 340, 380,
@@ -122,7 +123,7 @@ def build_castle():
         rows.append(row(
             "BattlefieldCfg", id=lv, sub_id=GROUP, lv=lv,
             gold=CASTLE_PRICE[lv - 1], ad=0,
-            hp=nice(1000 * 1.2 ** (lv - 1), 2),
+            hp=nice(CASTLE_HP * 1.2 ** (lv - 1), 2),
             name=title, tip="城墙更坚固，可驻守更多英雄",
             res="Prefabs/Castle/Castle_" + model,
             die="Prefabs/Castle/CastleRuin_" + model,
@@ -331,17 +332,20 @@ BOSSES = [
     ("深渊领主", 60, 0.5, 8),
     ("混沌魔王", 60, 0.5, 8),
 ]
+# The wave monsters' hit points and attack over the figures above (tuned on the scripted player's runs).
+MONSTER_HP = 0.35
+MONSTER_ATK = 0.3
 STORY_MONSTER = 1
 FIRST_MONSTER = 2
 FIRST_BOSS = FIRST_MONSTER + len(MONSTERS)  # 18
 
 
 def build_monster_skills():
-    skill("melee", "Monster/Monster_Slash", 3, 1.5, 0.7)
-    skill("heavy", "Monster/Monster_Smash", 6, 2.4, 0.8, num=2)
-    skill("bite", "Monster/Monster_Bite", 2, 1.0, 0.6)
-    skill("spear", "Monster/Monster_Spear", 3, 2.5, 4.0, speed=6.0)
-    skill("orb", "Monster/Monster_Orb", 4, 3.0, 4.5, speed=5.0)
+    skill("melee", "Monster/Monster_Slash", 2, 1.5, 0.7)
+    skill("heavy", "Monster/Monster_Smash", 3, 2.4, 0.8, num=2)
+    skill("bite", "Monster/Monster_Bite", 1, 1.0, 0.6)
+    skill("spear", "Monster/Monster_Spear", 2, 2.5, 4.0, speed=6.0)
+    skill("orb", "Monster/Monster_Orb", 2, 3.0, 4.5, speed=5.0)
     # Every fourth boss drops a rock from above its target (a flight: it needs a speed).
     for b in range(len(BOSSES)):
         skill("boss_%d" % b, "Boss/Boss_%02d_Skill" % (FIRST_BOSS + b),
@@ -354,8 +358,8 @@ def build_monsters():
                 type=0, res="Prefabs/Monster/Monster_01")]
     for i, (name, hp, spd, atk, sk) in enumerate(MONSTERS):
         mid = FIRST_MONSTER + i
-        rows.append(row("MonsterCfg", id=mid, sub_id=GROUP, baseHP=hp,
-                        baseSpeed=spd, baseAtk=atk, skillIDs=[SKILL_ID[sk]],
+        rows.append(row("MonsterCfg", id=mid, sub_id=GROUP, baseHP=max(4, round(hp * MONSTER_HP)),
+                        baseSpeed=spd, baseAtk=max(1, round(atk * MONSTER_ATK)), skillIDs=[SKILL_ID[sk]],
                         type=0, res="Prefabs/Monster/Monster_%02d" % mid))
     for b, (name, hp, spd, atk) in enumerate(BOSSES):
         mid = FIRST_BOSS + b
@@ -545,7 +549,7 @@ def build_stages():
         kinds = min(len(MONSTERS), 2 + (s - 1) // 5)       # kinds in play
         low = FIRST_MONSTER + max(0, kinds - 6)             # oldest kinds leave
         pool = list(range(low, FIRST_MONSTER + kinds))
-        waves = min(6, 2 + s // 8)
+        waves = min(8, 3 + s // 6)
         groups = []
         for w in range(waves):
             last = w == waves - 1
@@ -556,7 +560,7 @@ def build_stages():
                 if last:
                     g = LARGE[rng.choice(pool)]
             elif s < 30:
-                g = rng.choice([SMALL, LARGE])[rng.choice(pool)]
+                g = (LARGE if last else SMALL)[rng.choice(pool)]
             else:
                 kind = rng.choice(pool)
                 mixed = [m for m in MIXED[1:]
@@ -566,7 +570,7 @@ def build_stages():
                 else:
                     g = LARGE[kind]
             groups.append(g)
-        gap = float(max(6, 12 - (s - 1) // 10))   # seconds between waves
+        gap = float(max(12, 26 - (s - 1) // 10))   # seconds between waves
         intervals = [3.0] + [gap] * (waves - 1)
 
         tier = (s - 1) // 20 + 1
@@ -614,7 +618,7 @@ MINER_TIER_LEVELS = [1, 20, 40, 60, 80]   # summoner level where each tier start
 MINER_COUNT_LEVELS = [1, 10, 25, 40, 60, 80]  # one more miner at each level
 WALK = 6.4  # the walk length of one cycle, as the income texts assume
 
-SHAFT_UNLOCK_LV = [1, 3, 6, 10, 15, 20, 26, 32, 38, 45,
+SHAFT_UNLOCK_LV = [1, 2, 6, 10, 15, 20, 26, 32, 38, 45,
                    52, 60, 68, 76, 85, 94, 104, 115, 127, 140]
 SHAFT_UNLOCK_CASTLE = [1, 1, 2, 3, 5, 6, 8, 9, 11, 12,
                        14, 15, 17, 18, 20, 21, 23, 25, 27, 29]
@@ -646,6 +650,8 @@ def shaft_cost(i, lv):
 def shaft_unlock_gold(i):
     if i == 1:
         return 100
+    if i == 2:
+        return 200  # within the first minutes: the second shaft teaches the stack
     return nice(1500 * (SHAFT_RATIO * 1.45) ** (i - 2), 2)
 
 
@@ -701,7 +707,7 @@ EXPECTED_INCOME = [(1, 2), (5, 50), (10, 3000), (20, 2.5e5), (30, 4e6),
                    (40, 5e7), (50, 4e8), (60, 1.5e9), (80, 4e10),
                    (100, 5e11), (120, 5e12), (140, 5e13)]
 AWARD_SECONDS = 40      # a level-up pays about this many seconds of income
-HERO_SECONDS = 10       # a hero level costs about this many (times quality)
+HERO_SECONDS = 2        # a hero level costs about this many (times quality)
 
 
 def expected_income(lv):

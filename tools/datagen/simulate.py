@@ -10,8 +10,11 @@ the shaft's diamond step), kills add a little experience, the player levels
 up as soon as the experience allows, unlocks the next shaft as soon as levels
 and gold allow, buys the summoner level with the best gain for its price,
 buys castle levels with diamonds and is reborn at each rebirth gate. Battle,
-heroes, buffs, adverts and offline time are left out. The figures are a guide
-for tuning, not a promise.
+heroes, buffs, adverts and offline time are left out, and so are the falls of
+the castle, which in the real game reset the castle level and a shaft. The
+figures are a sketch of the mine alone; the pacing of the whole game is
+measured by scripts/pacing (the real game played by the scripted player,
+reported by tools/pacing/report.py).
 """
 
 import json

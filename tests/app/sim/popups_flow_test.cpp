@@ -160,9 +160,10 @@ TEST_F(PopupsFlowTest, TheScriptedPlayerRevivesAndLevelsUpThroughThePopups) {
     }
 }
 
-// A screen opened over the revive panel (seed 4 opened the hero screens in the frames after a fall) is
-// played and closed first: taps on the revive panel under it would only reach its cover, for ever.
-TEST_F(PopupsFlowTest, AScreenOverTheRevivePanelIsClosedFirstAndTheCastleRevived) {
+// The same with the screen on the revive panel's own layer, opened after it (seed 4 opened the hero
+// screens in the frames after a fall): it is played and closed by its own rules first, since taps on the
+// revive panel under it would only reach its cover, for ever.
+TEST_F(PopupsFlowTest, AScreenOnTheReviveLayerIsPlayedFirstAndTheCastleRevived) {
     BootSave("fallen");
     ASSERT_NE(Shown<game::ResurrectionPanel>(), nullptr);
     ASSERT_NE(Ui()->Show("HeroPanel", 4, true, true), nullptr);
@@ -177,6 +178,28 @@ TEST_F(PopupsFlowTest, AScreenOverTheRevivePanelIsClosedFirstAndTheCastleRevived
     EXPECT_FALSE(Ui()->HasShow("HeroPanel"));
     const auto& actions = player.actions();
     EXPECT_GE(actions.count("tap:close-hero-panel") ? actions.at("tap:close-hero-panel") : 0, 1);
+}
+
+// A hero screen opened during the fall sits on layer 5 above the revive panel and takes its taps: the player
+// closes it and then revives (seed 1 of the pacing runs stayed fallen for hours without this).
+TEST_F(PopupsFlowTest, AScreenOverTheReviveIsClosedFirstAndTheRunRevives) {
+    BootSave("fallen");
+    ASSERT_NE(Shown<game::ResurrectionPanel>(), nullptr);
+    Vessmark::BaseUI* cover = Ui()->Show("HeroPanel", 5, true, true);
+    ASSERT_NE(cover, nullptr);
+    Step(2);
+    game::sim::PlayerOptions options;
+    options.videoRate = 0;
+    game::sim::ScriptedPlayer player(options);
+    for (int i = 0; i < 30 * 20; ++i) {
+        player.BeforeFrame();
+        Step(1);
+    }
+    const auto& actions = player.actions();
+    EXPECT_GE(actions.count("tap:close-cover") ? actions.at("tap:close-cover") : 0, 1);
+    EXPECT_GE(
+        actions.count("tap:collect:ResurrectionPanel") ? actions.at("tap:collect:ResurrectionPanel") : 0, 1);
+    EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
 }
 
 }  // namespace

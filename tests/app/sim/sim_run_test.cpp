@@ -129,6 +129,7 @@ TEST_F(SimRunTest, TheHeadlessRealTimeGameSaysAtOnceThatNobodyPlaysItAndHowToPla
 TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) {
     SimOptions o = Sim(240);
     o.boot.save = std::filesystem::path("tests/fixtures/saves/mid.kvs");
+    o.player.rebornMinReward = 60;  // the mid save's reward: the rebirth comes within the run
     o.summary = Folder() / "summary.json";
     ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
     const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
@@ -145,6 +146,7 @@ TEST_F(SimRunTest, FromTheMidGameSaveThePlayerSpinsRebirthsAndTakesAnAttribute) 
 TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {
     SimOptions o = Sim(240);
     o.boot.save = std::filesystem::path("tests/fixtures/saves/mid.kvs");
+    o.player.rebornMinReward = 60;  // a rebirth within the run
     o.summary = Folder() / "summary.json";
     o.timeline = Folder() / "timeline.jsonl";
     ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();

@@ -118,10 +118,10 @@ TEST_F(PassPanelTest, TheBossButtonWaitsADrawOfTheIntervalHidesWhileABossLivesAn
 
 TEST_F(PassPanelTest, TheWaveCountIsCappedAtTheStagesGroups) {
     Send(MsgType::GameStart);
-    ASSERT_EQ(data().GetCheckpointConfig(8)->monsterGroup.size(), 3u);
-    creatures()->currentCheckpoint = 8;
+    ASSERT_EQ(data().GetCheckpointConfig(5)->monsterGroup.size(), 3u);
+    creatures()->currentCheckpoint = 5;
     Frames(1);
-    EXPECT_EQ(panel->levelText->text, "第 8 关");
+    EXPECT_EQ(panel->levelText->text, "第 5 关");
     EXPECT_FALSE(panel->fightObj->activeSelf());  // no wave yet
     creatures()->nextMonsterGroup = 3;            // two waves
     Frames(1);
