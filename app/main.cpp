@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/sim/game_boot.h"
+#include "app/sim/sessions.h"
 #include "app/sim/sim_policy.h"
 #include "app/sim/sim_run.h"
 #include "engine/core/driver.h"
@@ -208,6 +209,22 @@ int main(int argc, char** argv) {
     sim->add_option("--policy", policyFile,
                     "The scripted player's parameters as one JSON object (app/sim/policy.json holds the "
                     "defaults); --video-rate and --diamond-reserve, when given, win");
+    int sessions = 0;
+    std::string awayText = "30m,3h,26h";
+    int sessionNumber = 0;
+    std::vector<std::string> allowLog{"Line MAX"};
+    sim->add_option("--sessions", sessions,
+                    "Play this many sessions, each a process of its own on one data folder, ended as a "
+                    "phone ends a backgrounded app")
+        ->check(CLI::PositiveNumber);
+    sim->add_option("--away", awayText, "Time away between sessions, cycled (s, m, h or d)")
+        ->capture_default_str();
+    sim->add_option("--session", sessionNumber, "")->group("");  // set by the parent of a --sessions run
+    sim->add_option(
+           "--allow-log", allowLog,
+           "A log line at Error, Assert or Exception that starts with this is no breach (repeatable; "
+           "replaces the default)")
+        ->capture_default_str();
 
     // The data folder may also stand among a run's own options.
     for (CLI::App* command : {sim, shot})
@@ -261,6 +278,14 @@ int main(int argc, char** argv) {
         }
         if (sim->count("--video-rate") > 0) player.videoRate = videoRate;
         if (sim->count("--diamond-reserve") > 0) player.diamondReserve = diamondReserve;
+        if (sim->count("--away") > 0 && sessions == 0) return Refuse("sim --away needs --sessions");
+    }
+    std::vector<double> away;
+    if (sim->parsed() && sessions > 0) {
+        std::string error;
+        auto list = game::sim::ParseAwayList(awayText, &error);
+        if (!list) return Refuse("sim " + error);
+        away = *list;
     }
     std::optional<engine::LocalDateTime> start;
     for (const auto& [command, name, text] :
@@ -306,6 +331,28 @@ int main(int argc, char** argv) {
         o.storySkipRate = player.storySkipRate;
         o.summary = summaryFile;
         o.timeline = timelineFile;
+        o.allowLog = allowLog;
+        if (sessions > 0) {
+            game::sim::SessionsOptions s;
+            s.sessions = sessions;
+            s.away = away;
+            s.executable = "/proc/self/exe";
+            s.arguments = game::sim::SessionArguments(std::vector<std::string>(argv + 1, argv + argc));
+            s.dataDir = dataDir;
+            s.start = start.value_or(game::sim::kDefaultStart);
+            s.seconds = seconds;
+            s.seed = seed;
+            s.summary = summaryFile;
+            s.timeline = timelineFile;
+            return game::sim::RunSessions(s, std::cout, std::cerr);
+        }
+        if (sessionNumber > 0) {
+            // One session of a --sessions run: signs of life for the parent, and killed at the end.
+            o.session = sessionNumber;
+            auto life = std::make_shared<game::sim::SignOfLife>();
+            o.afterFrame = [life](engine::Runtime&) { life->Frame(); };
+            o.whenPaused = [] { game::sim::SignOfLife::PausedAndWait(); };
+        }
         return game::sim::RunSim(o, std::cout, std::cerr);
     }
     if (!sim->parsed() && !shot->parsed() && !playSave.empty()) {

@@ -118,6 +118,22 @@ bool Usable(engine::GameObject* go) {
     return button && button->IsInteractable();
 }
 
+// Whether another shown panel lies over this one (a higher layer, or later on the same layer), so that a
+// tap on it lands on the panel above. The toast holder covers nothing.
+bool Covered(const Vessmark::BaseUI* panel) {
+    Vessmark::UIManager* ui = Vessmark::UIManager::Instance();
+    const int layer = ui->FindUILayerInfo(panel);
+    for (const Vessmark::BaseUI* p : ui->LivePanels()) {
+        if (p == panel || !p->gameObject()->activeInHierarchy()) continue;
+        if (p->gameObject()->name().rfind("Toast", 0) == 0) continue;
+        const int other = ui->FindUILayerInfo(p);
+        if (other > layer ||
+            (other == layer && p->transform()->GetSiblingIndex() > panel->transform()->GetSiblingIndex()))
+            return true;
+    }
+    return false;
+}
+
 // The rectangle of the screen that the camera drawing the widget shows (the whole screen without one).
 engine::Rect ViewOf(engine::GameObject* go) {
     const auto* canvas = go->GetComponentInParent<engine::Canvas>();
@@ -326,6 +342,9 @@ bool ScriptedPlayer::Popups() {
                 return true;
             }
         }
+        // One opened later on its own layer, or without a close button, is played first by the rules for it:
+        // a tap here would land on it.
+        if (Covered(panel)) continue;
         engine::GameObject* video = Under(root, popup.video);
         // A video under way: its result decides.
         if (const auto* ad = video ? video->GetComponent<ADButton>() : nullptr; ad && ad->playing)
@@ -712,6 +731,11 @@ bool ScriptedPlayer::Progress() {
             Tap(chooser->buffs.front().get(), "choose-attribute");
             return true;
         }
+        // Nothing left to choose: the chooser is closed rather than left on top.
+        if (engine::GameObject* close = At(chooser, "Window/closeBtn"); Usable(close)) {
+            Tap(close, "close-chooser");
+            return true;
+        }
         return false;
     }
     if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
@@ -724,7 +748,9 @@ bool ScriptedPlayer::Progress() {
             progress_.rebirthRewards += byVideo ? 2 * reborn->reborn : reborn->reborn;
             return true;
         }
-        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0) {
+        // A choice is open while some attribute is not owned yet: the chooser lists only those.
+        const bool choosable = static_cast<int>(pd.GetRebornBuffList({}).size()) < RebornRowCount();
+        if (pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 && choosable) {
             Tap(At(reborn, "Window/chooseBtn"), "chooser");
             return true;
         }
@@ -773,7 +799,9 @@ bool ScriptedPlayer::Progress() {
             return true;
         }
     }
-    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0;
+    // A pending choice counts while some attribute is left to choose (the chooser lists only those).
+    bool attributes = pd.GetRebornBuffTime() > 0 && pd.GetRebornTimes() > 0 &&
+                      static_cast<int>(pd.GetRebornBuffList({}).size()) < RebornRowCount();
     for (int id : pd.GetRebornBuffList({}))
         attributes = attributes || affordable(id);
     if (highest >= 10 && (wanted || attributes)) {

@@ -11,6 +11,8 @@
 #include "app/sim/run_report.h"
 #include "app/sim/run_timeline.h"
 #include "app/sim/scripted_player.h"
+#include "data/roster/task_data.h"
+#include "data/roster/task_manager.h"
 #include "data/save/player_data.h"
 #include "engine/core/driver.h"
 #include "engine/core/files.h"
@@ -18,6 +20,7 @@
 #include "foundation/framework/ui_manager.h"
 #include "foundation/messaging/msg_center.h"
 #include "ui/guide/guide_manager.h"
+#include "ui/panels/offline_panel.h"
 #include "ui/story/story_panel.h"
 
 namespace game::sim {
@@ -110,6 +113,40 @@ private:
                                                  : "played";
     }
 };
+// The task store's daily tasks as [id, count, claims]; null before the store is made (it draws the day's
+// set when it is made, so the saved list may be yesterday's until then).
+nlohmann::json DailyTasks() {
+    if (!TaskManager::HasInstance()) return nullptr;
+    nlohmann::json tasks = nlohmann::json::array();
+    for (const TaskData& t : TaskManager::Instance().dailyDatas())
+        tasks.push_back({t.id, t.task_count, t.completeNum});
+    return tasks;
+}
+
+// What a session starts and ends with, for the joined summary of a --sessions run.
+nlohmann::json DayState() {
+    PlayerData& pd = PlayerData::Instance();
+    return {{"signNum", pd.GetSignNum()},
+            {"signOpen", pd.IsSign()},
+            {"spinsToday", pd.GetTurntabTimes()},
+            {"dailyTasks", DailyTasks()},
+            {"rebirths", pd.GetRebornTimes()},
+            {"playerState", pd.GetPlayerState()},
+            {"highestShaft", pd.GetHighestUnlockLevel()},
+            {"highestShaftSummoner", pd.GetSummonerLevel(std::max(1, pd.GetHighestUnlockLevel()))},
+            {"diamonds", pd.GetDiamond()},
+            {"gold", pd.GetGold().get_str()}};
+}
+
+// The offline panel's gold, once it shows.
+std::optional<double> OfflinePanelGold() {
+    auto* panels = engine::Runtime::Current().FindObjectOfType<Vessmark::UIManager>(true);
+    if (!panels) return std::nullopt;
+    for (OfflinePanel* p : panels->FindUIs<OfflinePanel>()) {
+        if (p->gameObject()->activeInHierarchy()) return p->gold;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -119,7 +156,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<RunChecker> checker;
     BootError error;
     const uint32_t seed = options.boot.seed.value_or(0);
-    checker.emplace(seed);
+    checker.emplace(seed, std::max(1, options.session));
+    checker->SetAllowLog(options.allowLog);
+    // Before the boot, so that it outlives every log line the checker may hear.
+    RunEvents events;
     std::ofstream timelineFile;
     if (!options.timeline.empty()) {
         timelineFile.open(options.timeline, std::ios::binary | std::ios::trunc);
@@ -144,12 +184,29 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             "defaults",
             boot->saveMovedAside().filename().string()));
     }
+    checker->WatchSave(boot->dataDir() / "adult.kvs");
     checker->Arm();
-    RunEvents events;
     RunTimeline timeline(timelineFile.is_open() ? &timelineFile : nullptr);
     timeline.Listen(events);
     RunWatch watch(events);
     watch.Start();
+    // The checker looks at each run event too, and a breach shows the last ones.
+    events.Listen([&checker](const RunEvent&) { checker->Check(); });
+    checker->SetRecentEvents([&events] {
+        std::vector<std::string> lines;
+        for (const RunEvent& e : events.Last())
+            lines.push_back(e.ToText());
+        return lines;
+    });
+    nlohmann::json session;
+    if (options.session > 0) {
+        const PlayerData& pd = PlayerData::Instance();
+        session = {{"number", options.session},
+                   {"offlineSeconds", pd.OfflineTime},
+                   {"firstLogin", pd.IsFirstLogin},
+                   {"offlinePanelGold", nullptr},
+                   {"start", DayState()}};
+    }
 
     PlayerOptions playerOptions = options.player;
     playerOptions.seed = DerivePlayerSeed(boot->seed());
@@ -163,6 +220,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     engine::Runtime& runtime = boot->runtime();
     const auto frames = static_cast<uint64_t>(options.seconds / options.dt + 1e-9);
     double nextReport = options.reportEvery;
+    double nextCheck = options.checkEvery;
     double nextMinute = 60;
     const auto start = std::chrono::steady_clock::now();
     while (totals.frames < frames && !runtime.QuitRequested() && !checker->breach()) {
@@ -179,11 +237,27 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         }
         checker->AfterFrame();
         guides.AfterFrame(runtime.time());
+        if (runtime.time() + 1e-9 >= nextCheck) {
+            checker->Check();
+            nextCheck += options.checkEvery;
+        }
+        if (options.session > 0 && session["start"]["dailyTasks"].is_null()) {
+            session["start"]["dailyTasks"] = DailyTasks();
+        }
+        // The offline panel opens once the display is up, and pays within seconds.
+        if (options.session > 0 && runtime.time() < 60 && session["offlinePanelGold"].is_null()) {
+            if (auto gold = OfflinePanelGold()) session["offlinePanelGold"] = *gold;
+        }
         if (runtime.time() + 1e-9 >= nextReport) {
             Print(out, RunReport::ProgressLine(checker->falls()));
             nextReport += options.reportEvery;
         }
     }
+    if (options.session > 0 && !checker->breach()) {
+        // Sent to the background: the game saves, then the process is killed.
+        runtime.SetPaused(true);
+    }
+    checker->Check();
     totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     totals.gameSeconds = runtime.time();
     totals.falls = checker->falls();
@@ -205,8 +279,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     nlohmann::json summary = report.Summary(totals);
     summary.update(EventsSummary(events));
-    // The quit hooks save and log too; their lines count.
-    runtime.Shutdown();
+    if (options.session > 0) {
+        session["end"] = DayState();
+        summary["session"] = std::move(session);
+    }
+    // The quit hooks save and log too; their lines count. A session is killed instead.
+    const bool killed = options.session > 0 && options.whenPaused && !checker->breach();
+    if (!killed) runtime.Shutdown();
     for (const auto& line : RunReport::SummaryLines(summary))
         Print(out, line);
     if (timelineFile.is_open()) {
@@ -225,8 +304,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (const auto& breach = checker->breach()) {
         Print(err, "minecastle: " + breach->ToString());
+        Print(err, "minecastle: the data folder is kept: " + boot->dataDir().string());
         return 1;
     }
+    if (killed) options.whenPaused();
     return 0;
 }
 

@@ -7,6 +7,16 @@
 // time, seed, the offending line or values; the run stops there); 2 when the boot refuses the options
 // (`--save` naming a missing file).
 //
+// The checker (run_checker.h) looks after every frame, and checks the numbers and the save file every
+// `checkEvery` game seconds and once more at the end. A breach is printed with the data folder, which is
+// kept.
+//
+// A session of a `--sessions` run (`session` above 0) ends as a phone app sent to the background: after
+// the last frame the game is paused (it saves), the checks run, the summary (with a "session" block: the
+// offline time and day roll-over it started with, the offline panel's gold, the sign-in, wheel and daily
+// task state at start and end) is written, and `whenPaused` is called, which does not return (the parent
+// kills the process; a test ends it). Without `whenPaused` the run shuts down as usual.
+//
 // RunHeadless: the real-time game without a window: it says at once that nobody plays a headless real-time
 // game and how to let the scripted player play, then steps in real time with a progress line every game
 // minute until `stop` or the game quits.
@@ -16,6 +26,8 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/sim/game_boot.h"
 #include "app/sim/scripted_player.h"
@@ -38,6 +50,11 @@ struct SimOptions {
     std::filesystem::path summary;
     // One JSON line per game minute and per run event (run_timeline.h); not written when empty.
     std::filesystem::path timeline;
+    // Log lines that start with one of these are no breach.
+    std::vector<std::string> allowLog{"Line MAX"};
+    double checkEvery = 60;
+    int session = 0;
+    std::function<void()> whenPaused;
     // Tests: called after every frame's step, before the checks.
     std::function<void(engine::Runtime&)> afterFrame;
 };

@@ -20,11 +20,15 @@ std::string NowStamp() {
 }
 }  // namespace
 
-KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
+void KvFile::FlushPendingWrites() {
     // A write still on its way must land before the file is read.
     if (Runtime::Exists()) {
         if (auto* writer = Runtime::Current().FindService<SaveWriter>()) writer->Flush();
     }
+}
+
+KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
+    FlushPendingWrites();
     std::error_code ec;
     // Temporary files of a write that was cut short are no save; drop them.
     const std::string stale = file_.filename().string() + ".tmp-";
@@ -42,7 +46,25 @@ KvFile::KvFile(std::filesystem::path file) : file_(std::move(file)) {
     Parse(*text);
 }
 
-void KvFile::Parse(const std::string& text) {
+std::optional<KvFile> KvFile::Peek(const std::filesystem::path& file, std::string* error) {
+    FlushPendingWrites();
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return std::optional<KvFile>();
+    };
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return fail("it does not exist");
+    auto text = ReadTextFile(file);
+    if (!text) return fail("it cannot be opened");
+    std::optional<KvFile> out(std::in_place);
+    out->file_ = file;
+    std::string reason = out->ParseValues(*text);
+    if (!reason.empty()) return fail(std::move(reason));
+    if (error) error->clear();
+    return out;
+}
+
+std::string KvFile::ParseValues(const std::string& text) {
     std::string reason;
     nlohmann::json j = ParseJsonWithin(text, kMaxDepth, &reason);  // discarded: the reason says why
     if (!j.is_discarded()) {
@@ -59,8 +81,13 @@ void KvFile::Parse(const std::string& text) {
             }
         }
     }
+    if (!reason.empty()) values_.clear();
+    return reason;
+}
+
+void KvFile::Parse(const std::string& text) {
+    const std::string reason = ParseValues(text);
     if (reason.empty()) return;
-    values_.clear();
     // Keep the unreadable file for a person to look at; never write over it.
     auto aside = file_;
     aside += ".corrupt-" + NowStamp();

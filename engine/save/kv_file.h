@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ public:
     explicit KvFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
+    // The file as the game would read it, or nothing with `error` set (an absent file is an error here:
+    // there is nothing to look at). Never moves, deletes or writes anything.
+    static std::optional<KvFile> Peek(const std::filesystem::path& file, std::string* error);
+
     // Where a corrupt file was moved (empty when none was).
     const std::filesystem::path& movedAside() const { return movedAside_; }
 
@@ -86,6 +91,9 @@ private:
         nlohmann::json value;
     };
     void Parse(const std::string& text);
+    // Fills the cache from the text; the reason it cannot (the cache left empty), else empty.
+    std::string ParseValues(const std::string& text);
+    static void FlushPendingWrites();
     bool Store(std::string_view key, std::string type, nlohmann::json value);
     void ReportUnstored(std::string_view key, const std::string& reason) const;
     void ReportMismatch(std::string_view key, const std::string& stored, const std::string& wanted) const;

@@ -67,16 +67,40 @@ void SaveWriter::WriteAsync(const std::filesystem::path& file, std::string conte
     WriteAsync(file, std::move(content), Report());
 }
 
+void SaveWriter::Finished(const std::filesystem::path& file, const std::string& content, bool ok) {
+    ++finished_;
+    if (ok) lastWritten_[file] = content;
+}
+
+std::optional<std::string> SaveWriter::LastWritten(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    auto it = lastWritten_.find(file);
+    if (it == lastWritten_.end()) return std::nullopt;
+    return it->second;
+}
+
+uint64_t SaveWriter::FinishedWrites() {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
 void SaveWriter::WriteAsync(const std::filesystem::path& file, std::string content, Report report) {
     if (InOtherProcess()) {
-        WriteNow(file, content, report);
+        const bool ok = WriteNow(file, content, report);
+        std::lock_guard lock(mutex_);
+        Finished(file, content, ok);
         return;
     }
     Enqueue(file, std::move(content), false, std::move(report));
 }
 
 bool SaveWriter::WriteAndWait(const std::filesystem::path& file, std::string content) {
-    if (InOtherProcess()) return WriteNow(file, content);
+    if (InOtherProcess()) {
+        const bool ok = WriteNow(file, content);
+        std::lock_guard lock(mutex_);
+        Finished(file, content, ok);
+        return ok;
+    }
     uint64_t ticket = Enqueue(file, std::move(content), true, Report());
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return !pending_.count(ticket); });
@@ -103,6 +127,7 @@ void SaveWriter::Run() {
         lock.unlock();
         bool ok = WriteNow(job.file, job.content, job.report);
         lock.lock();
+        Finished(job.file, job.content, ok);
         for (uint64_t t : job.tickets) {
             pending_.erase(t);
             if (!ok && waited_.count(t)) failed_.insert(t);

@@ -2,13 +2,17 @@
 // atomic (engine/core/files.h); writes of one file happen in the order they were asked for, and a
 // newer content for a file that is still waiting replaces the waiting one. A failed write is logged
 // ("Save file not written: ...") unless it was asked for with a report, which then says what it means.
+// It remembers, for each file, the content it last wrote there, and counts the writes it finished, so a
+// watcher can tell what should be on disk without touching the file.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -36,6 +40,11 @@ public:
     // Waits until nothing is waiting or being written.
     void Flush();
 
+    // The content the last successful write of the file put there; nothing before one.
+    std::optional<std::string> LastWritten(const std::filesystem::path& file);
+    // Writes finished so far, written or failed (a replaced waiting content is no write).
+    uint64_t FinishedWrites();
+
     // Quitting and pausing finish every save first.
     void ApplicationQuit() override { Flush(); }
     void ApplicationPause(bool paused) override {
@@ -50,6 +59,8 @@ private:
         Report report;                  // empty: a failure is logged
     };
     void Run();
+    // Under the mutex: a write of the file ended.
+    void Finished(const std::filesystem::path& file, const std::string& content, bool ok);
     uint64_t Enqueue(const std::filesystem::path& file, std::string content, bool waited, Report report);
     // A forked child has no writer thread: it writes on the calling thread.
     bool InOtherProcess() const;
@@ -62,6 +73,8 @@ private:
     std::set<uint64_t> pending_;  // asked for, not yet written
     std::set<uint64_t> waited_;   // someone waits for these and wants to know how it went
     std::set<uint64_t> failed_;   // waited for and not written
+    std::map<std::filesystem::path, std::string> lastWritten_;
+    uint64_t finished_ = 0;
     bool stop_ = false;
     int owner_;  // the process whose thread writes
     std::thread thread_;

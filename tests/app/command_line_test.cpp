@@ -64,6 +64,14 @@ TEST_F(CommandLineTest, NumbersThatMakeNoRunAreRefused) {
         {{"sim", "--no-such-option"}, "--no-such-option"},
         {{"screenshot", "--out", "x.png", "--seconds", "-0.5"}, "screenshot --seconds must be"},
         {{"debug-client", "--seconds", "nan"}, "debug-client --seconds must be"},
+        {{"sim", "--sessions", "0"}, "--sessions"},
+        {{"sim", "--sessions", "2", "--away", "30m,3x"},
+         "sim --away entry \"3x\" has no unit s, m, h or d; write times such as 30m,3h,26h"},
+        {{"sim", "--sessions", "2", "--away", "0m"}, "--away entry \"0m\" is not above 0"},
+        {{"sim", "--sessions", "2", "--away", "30m,,3h"}, "--away entry \"\" is not a number with a unit"},
+        {{"sim", "--sessions", "2", "--away", "1.5h"}, "--away entry \"1.5h\" is not a whole number"},
+        {{"sim", "--sessions", "2", "--away", "40d"}, "--away entry \"40d\" is longer than 30 days"},
+        {{"sim", "--away", "3h"}, "sim --away needs --sessions"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

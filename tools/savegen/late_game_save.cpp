@@ -1,5 +1,7 @@
 #include "tools/savegen/late_game_save.h"
 
+#include <vector>
+
 #include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
 
@@ -25,8 +27,13 @@ void WriteLateGameSave() {
     data.SetCheckpoint(kStage);
     data.SetMonsterGroup(1);
     data.AddRebornTimes(kRebirths - data.GetRebornTimes());
-    for (int id = 1; id <= static_cast<int>(std::size(kRebirthLevels)); ++id)
+    std::vector<int> owned;
+    for (int id = 1; id <= static_cast<int>(std::size(kRebirthLevels)); ++id) {
         data.SetRebornLevel(id, kRebirthLevels[id - 1]);
+        owned.push_back(id);
+    }
+    // An attribute with a level is an owned one: the chooser offers only those not owned, at level 0.
+    data.SaveRebornBuffList(owned);
     data.SetPlayerLevel(kPlayerLevel);
     data.AddGold(kGold - data.GetGold2());
     data.AddDiamond(kDiamonds - data.GetDiamond());

@@ -160,6 +160,26 @@ TEST_F(PopupsFlowTest, TheScriptedPlayerRevivesAndLevelsUpThroughThePopups) {
     }
 }
 
+// The same with the screen on the revive panel's own layer, opened after it (seed 4 opened the hero
+// screens in the frames after a fall): it is played and closed by its own rules first, since taps on the
+// revive panel under it would only reach its cover, for ever.
+TEST_F(PopupsFlowTest, AScreenOnTheReviveLayerIsPlayedFirstAndTheCastleRevived) {
+    BootSave("fallen");
+    ASSERT_NE(Shown<game::ResurrectionPanel>(), nullptr);
+    ASSERT_NE(Ui()->Show("HeroPanel", 4, true, true), nullptr);
+    game::sim::PlayerOptions options;
+    options.videoRate = 0;
+    game::sim::ScriptedPlayer player(options);
+    for (int i = 0; i < 30 * 40 && PlayerData::Instance().GetPlayerState() != 0; ++i) {
+        player.BeforeFrame();
+        Step(1);
+    }
+    EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
+    EXPECT_FALSE(Ui()->HasShow("HeroPanel"));
+    const auto& actions = player.actions();
+    EXPECT_GE(actions.count("tap:close-hero-panel") ? actions.at("tap:close-hero-panel") : 0, 1);
+}
+
 // A hero screen opened during the fall sits on layer 5 above the revive panel and takes its taps: the player
 // closes it and then revives (seed 1 of the pacing runs stayed fallen for hours without this).
 TEST_F(PopupsFlowTest, AScreenOverTheReviveIsClosedFirstAndTheRunRevives) {

@@ -3,15 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/log.h"
 #include "foundation/messaging/msg_center.h"
+#include "foundation/utility/singleton.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
 using engine::LogType;
+using game::sim::NumbersBreach;
+using game::sim::NumberState;
 using game::sim::RunChecker;
 
 class RunCheckerTest : public testing_support::GameTest {
@@ -142,12 +149,40 @@ TEST_F(FallTest, AFallEndsWithOneDeadCompleteWithinTwoMinutes) {
     for (int i = 0; i < 30 * 10; ++i)
         Frame(checker);
     DeadComplete();
-    for (int i = 0; i < 30 * 200; ++i)
+    for (int i = 0; i < 30 * 4; ++i)
         Frame(checker);
     EXPECT_FALSE(checker.breach()) << "one DeadComplete, in time";
     DeadComplete();
     ASSERT_TRUE(checker.breach());
     EXPECT_EQ(checker.breach()->rule, "at most one end-of-run sequence a fall");
+}
+
+// The revive panel answers DeadComplete within 5 s; a castle standing again by then owes nothing.
+TEST_F(FallTest, DeadCompleteWantsTheRevivePanelWithinFiveSeconds) {
+    {
+        RunChecker checker(5);
+        checker.Arm();
+        Frame(checker);
+        Fall(checker);
+        DeadComplete();
+        for (int i = 0; i < 30 * 3; ++i)
+            Frame(checker);
+        game::PlayerData::Instance().SetPlayerState(0);
+        for (int i = 0; i < 30 * 10; ++i)
+            Frame(checker);
+        EXPECT_FALSE(checker.breach());
+    }
+    RunChecker checker(5);
+    checker.Arm();
+    Frame(checker);
+    Fall(checker);
+    DeadComplete();
+    const double at = runtime().time();
+    while (!checker.breach() && runtime().time() < at + 10)
+        Frame(checker);
+    ASSERT_TRUE(checker.breach());
+    EXPECT_EQ(checker.breach()->rule, "the revive panel within 5 s of DeadComplete");
+    EXPECT_NEAR(checker.breach()->gameTime - at, 5, 1.01);
 }
 
 TEST_F(FallTest, AFallWithoutDeadCompleteBreaksAfterTwoMinutesAndAReviveEndsTheWait) {
@@ -186,6 +221,102 @@ TEST_F(FallTest, ASaveLeftFallenIsNoFallOfThisRun) {
         Frame(checker);
     EXPECT_FALSE(checker.breach());
     EXPECT_EQ(checker.falls(), 0);
+}
+
+// The rules of numbers, each broken alone from a state that keeps them all.
+TEST(NumbersBreachTest, EachNumberRuleNamesItsValue) {
+    NumberState good;
+    good.gold = "1250";
+    good.goldShown = 1250;
+    good.diamonds = 3;
+    good.experience = 10;
+    good.playerLevel = 4;
+    good.playerLevelMax = 80;
+    good.castleLevel = 2;
+    good.castleLevelMax = 50;
+    good.levels = {{"hero 1", 3, 100}, {"summoner of shaft 1", 1, 60}};
+    EXPECT_FALSE(NumbersBreach(good));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(NumberState&)> edit;
+        const char* rule;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"a negative balance", [](NumberState& s) { s.gold = "-5"; }, "gold never negative", "gold -5"},
+        {"a NaN balance", [&](NumberState& s) { s.goldShown = nan; }, "gold never negative nor NaN", "nan"},
+        {"a negative double", [](NumberState& s) { s.goldShown = -1; }, "gold never negative nor NaN", "-1"},
+        {"negative diamonds", [](NumberState& s) { s.diamonds = -2; }, "diamonds never negative", "-2"},
+        {"negative experience", [](NumberState& s) { s.experience = -1; }, "experience never negative", "-1"},
+        {"player level 0", [](NumberState& s) { s.playerLevel = 0; }, "player level within its table",
+         "player level 0, table 1 .. 80"},
+        {"player level past the table", [](NumberState& s) { s.playerLevel = 81; },
+         "player level within its table", "81"},
+        {"castle level past the table", [](NumberState& s) { s.castleLevel = 51; },
+         "castle level within its table", "castle level 51, table 1 .. 50"},
+        {"a hero past its growth rows", [](NumberState& s) { s.levels[0].level = 101; },
+         "hero and summoner levels within their tables", "hero 1 at level 101"},
+        {"a summoner at level 0", [](NumberState& s) { s.levels[1].level = 0; },
+         "hero and summoner levels within their tables", "summoner of shaft 1 at level 0"},
+        {"an object at NaN", [](NumberState& s) { s.badPositions = {"Arrow"}; },
+         "every active object's position finite", "first Arrow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NumberState s = good;
+        c.edit(s);
+        auto broken = NumbersBreach(s);
+        ASSERT_TRUE(broken);
+        EXPECT_EQ(broken->first, c.rule);
+        EXPECT_NE(broken->second.find(c.values), std::string::npos) << broken->second;
+    }
+}
+
+// The checker reads the live store and scene: a fresh game keeps every rule, a balance stored negative and
+// an active object at NaN each break theirs, and an inactive one is not looked at.
+TEST_F(RunCheckerTest, CheckReadsTheStoreAndTheSceneAndChangesNothing) {
+    {
+        RunChecker checker(1);
+        checker.Arm();
+        Frame(checker);
+        checker.Check();
+        EXPECT_FALSE(checker.breach()) << (checker.breach() ? checker.breach()->ToString() : "");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        engine::GameObject* hidden = engine::GameObject::Create("Hidden");
+        hidden->transform()->SetPosition({0, nan, 0});
+        hidden->SetActive(false);
+        checker.Check();
+        EXPECT_FALSE(checker.breach());
+        engine::GameObject::Create("Adrift")->transform()->SetPosition({0, 0, nan});
+        checker.Check();
+        ASSERT_TRUE(checker.breach());
+        EXPECT_EQ(checker.breach()->rule, "every active object's position finite");
+        EXPECT_NE(checker.breach()->detail.find("Adrift"), std::string::npos);
+    }
+    game::SingletonRegistry::ResetAllForTests();
+    game::PlayerData::Instance().Save("key_gold_num", std::string("-5"));
+    const std::string before = game::PlayerData::Instance().cache().Serialize();
+    RunChecker checker(8, 3);
+    checker.SetRecentEvents([] { return std::vector<std::string>{"0:00:01 shaft-opened 1"}; });
+    checker.Arm();
+    checker.Check();
+    ASSERT_TRUE(checker.breach());
+    EXPECT_EQ(checker.breach()->rule, "gold never negative");
+    EXPECT_EQ(checker.breach()->detail, "gold -5");
+    EXPECT_EQ(game::PlayerData::Instance().cache().Serialize(), before) << "the checker changes nothing";
+    const std::string text = checker.breach()->ToString();
+    EXPECT_NE(text.find("seed 8, session 3: gold -5"), std::string::npos) << text;
+    EXPECT_NE(text.find("the last 1 run events:\n    0:00:01 shaft-opened 1"), std::string::npos) << text;
+}
+
+// The allow-list replaces the default one.
+TEST_F(RunCheckerTest, TheAllowListReplacesLineMax) {
+    RunChecker checker(1);
+    EXPECT_TRUE(checker.Expected(LogType::Error, "Line MAX"));
+    checker.SetAllowLog({"Known fault"});
+    EXPECT_FALSE(checker.Expected(LogType::Error, "Line MAX"));
+    EXPECT_TRUE(checker.Expected(LogType::Exception, "Known fault in Update"));
 }
 
 }  // namespace

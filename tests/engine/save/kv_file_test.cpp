@@ -105,6 +105,37 @@ TEST_F(KvFileTest, AFileThatCannotBeParsedIsMovedAsideNeverOverwritten) {
     }
 }
 
+// Peek reads what the game would read, after the pending write, and leaves a bad file where it lies.
+TEST_F(KvFileTest, PeekReadsAfterThePendingWriteAndNeverMovesABadFileAside) {
+    std::string error;
+    EXPECT_FALSE(engine::KvFile::Peek(file, &error));
+    EXPECT_EQ(error, "it does not exist");
+
+    engine::KvFile kv(file);
+    kv.Save("key_player_level", 4);
+    kv.Save("key_name", std::string("ore"));
+    kv.WriteAllAsync();
+    auto peeked = engine::KvFile::Peek(file, &error);
+    ASSERT_TRUE(peeked) << error;
+    EXPECT_EQ(peeked->Load("key_player_level", 0), 4);
+    EXPECT_EQ(peeked->Serialize(), kv.Serialize());
+    EXPECT_EQ(peeked->file(), file);
+
+    const char* cases[] = {"{\"format\": 1, \"values\": {\"a\": ", "[1, 2]", "{\"values\": {\"a\": 3}}"};
+    for (const char* content : cases) {
+        SCOPED_TRACE(content);
+        std::ofstream(file, std::ios::trunc) << content;
+        log().Clear();
+        error.clear();
+        EXPECT_FALSE(engine::KvFile::Peek(file, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(engine::ReadTextFile(file).value(), content) << "the file stays as it was";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir()), {}), 1)
+            << "no copy kept aside";
+        EXPECT_EQ(log().Count(engine::LogType::Error, ""), 0);
+    }
+}
+
 // Text of a save file holding one entry whose value is given as raw JSON text.
 std::string OneEntry(const std::string& type, const std::string& rawValue) {
     return R"({"format": 1, "values": {"k": {"type": ")" + type + R"(", "value": )" + rawValue + "}}}";

@@ -53,6 +53,26 @@ TEST_F(SaveWriterTest, LoadingAFileWaitsForItsWriteAndPauseAndQuitFinishTheSaves
     EXPECT_EQ(engine::ReadTextFile(file).value(), kv.Serialize());
 }
 
+// What the writer last put in each file, and how many writes it finished, written or failed.
+TEST_F(SaveWriterTest, ItAnswersTheContentItLastWroteAndTheWritesItFinished) {
+    const auto a = dataDir() / "a.kvs";
+    const auto b = dataDir() / "b.kvs";
+    EXPECT_FALSE(writer().LastWritten(a));
+    const uint64_t before = writer().FinishedWrites();
+    EXPECT_TRUE(writer().WriteAndWait(a, "one"));
+    EXPECT_TRUE(writer().WriteAndWait(b, "bee"));
+    EXPECT_TRUE(writer().WriteAndWait(a, "two"));
+    EXPECT_EQ(writer().LastWritten(a).value_or(""), "two");
+    EXPECT_EQ(writer().LastWritten(b).value_or(""), "bee");
+    EXPECT_EQ(writer().FinishedWrites(), before + 3);
+    // A failed write counts as finished and leaves the last content that landed.
+    EXPECT_FALSE(writer().WriteAndWait("/proc/no/such/dir/a.kvs", "lost"));
+    EXPECT_EQ(writer().FinishedWrites(), before + 4);
+    EXPECT_FALSE(writer().LastWritten("/proc/no/such/dir/a.kvs"));
+    EXPECT_EQ(writer().LastWritten(a).value_or(""), "two");
+    Step();
+}
+
 TEST_F(SaveWriterTest, ManyThreadsMayAskAtOnce) {
     engine::SaveWriter& w = writer();  // the runtime's services are the game thread's to look up
     std::vector<std::thread> threads;

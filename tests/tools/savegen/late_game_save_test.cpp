@@ -45,6 +45,8 @@ TEST_F(LateGameSaveTest, TheFileOnDiskHoldsTheLateGamePlayer) {
     EXPECT_EQ(data.GetRebornTimes(), 2);
     EXPECT_EQ(data.GetRebornLevel(1), 3);
     EXPECT_EQ(data.GetRebornLevel(5), 1);
+    // Levels without ownership left the chooser offering an attribute it could only level, never take.
+    EXPECT_EQ(data.GetRebornBuffList({}), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(data.GetPlayerLevel(), 60);
     EXPECT_EQ(data.GetGold().get_str(), "1000000000000000");
     EXPECT_EQ(data.GetDiamond(), 5000);
