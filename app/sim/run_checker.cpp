@@ -366,7 +366,9 @@ void RunChecker::EverySecond(double now) {
             if (!p->gameObject()->activeInHierarchy()) continue;
             const std::string& name = p->gameObject()->name();
             if (name.rfind("GuidePanel", 0) == 0) {
-                guide = true;
+                // The panel stays up while its sequences wait; only its cover keeps the player out.
+                const engine::Transform* cover = p->transform()->Find("cover");
+                guide = guide || (cover && cover->gameObject()->activeInHierarchy());
                 continue;
             }
             // The toast panel stays up once used, as the holder of its short-lived tips.
@@ -396,7 +398,7 @@ void RunChecker::EverySecond(double now) {
         guideSince_ = now;
     } else if (now - guideSince_ > kGuideAtMost) {
         Break("no guide cover for more than 65 s",
-              fmt::format("the guide panel up since {:.3f} s", guideSince_));
+              fmt::format("the guide's cover up since {:.3f} s", guideSince_));
     }
 }
 
@@ -413,9 +415,9 @@ void RunChecker::CheckSave() {
     std::string error;
     // Peek waits for the write on its way, so the count after it covers what is on disk.
     std::optional<engine::KvFile> read = engine::KvFile::Peek(saveFile_, &error);
-    const uint64_t writes = writer->FinishedWrites();
-    if (writes == writesSeen_) return;  // no save landed since the last look
-    writesSeen_ = writes;
+    // Between two writes the file must still hold the last one: a change in between is caught at the next
+    // look, not only when a later write would have hidden it.
+    if (writer->FinishedWrites() == 0) return;  // nothing written yet
     const std::optional<std::string> written = writer->LastWritten(saveFile_);
     if (!written) return;  // the writes were of other files
     const std::string name = saveFile_.filename().string();

@@ -19,7 +19,7 @@
 //   - while the castle stands, the gold, the player or castle level, the stage or the highest shaft
 //     changes within every 15 minutes;
 //   - no popup (a shown panel on layer 4 or above, the guide, the story and the toast holder aside) stays
-//     on top for more than 120 s, and the guide panel stays up no longer than 65 s at a time.
+//     on top for more than 120 s, and the guide's cover stays up no longer than 65 s at a time.
 //
 // Check() (every game minute and at each run event), the rules of numbers and of the file:
 //   - gold (the exact balance and its double), diamonds, experience, player, castle, hero and summoner
@@ -169,12 +169,11 @@ private:
     bool changeKnown_ = false;
     mpz_class lastGold_;
     int lastLevels_[4] = {0, 0, 0, 0};
-    // The popup on top and since when; the guide panel's time up.
+    // The popup on top and since when; the guide's cover's time up.
     int64_t topPopup_ = 0;
     std::string topPopupName_;
     double topSince_ = 0;
     double guideSince_ = -1;
-    uint64_t writesSeen_ = 0;
 };
 
 }  // namespace game::sim

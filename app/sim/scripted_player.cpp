@@ -126,6 +126,8 @@ bool Covered(const Vessmark::BaseUI* panel) {
     for (const Vessmark::BaseUI* p : ui->LivePanels()) {
         if (p == panel || !p->gameObject()->activeInHierarchy()) continue;
         if (p->gameObject()->name().rfind("Toast", 0) == 0) continue;
+        // The guide's panel takes no pointer but with its cover, which the tutorial rule plays first.
+        if (p->gameObject()->name().rfind(PlayerPaths::kGuidePanel, 0) == 0) continue;
         const int other = ui->FindUILayerInfo(p);
         if (other > layer ||
             (other == layer && p->transform()->GetSiblingIndex() > panel->transform()->GetSiblingIndex()))
@@ -663,9 +665,9 @@ bool ScriptedPlayer::RebornWanted() {
     // Falls in a row: the run has hit its wall, and a person starts again rather than fall once more.
     const int falls = FallsWithin(options_.rebornFallWindow);
     const int reward = RebornPanel::GetRebornDiamond();
-    const bool wanted =
-        reward > 0 && (reward >= options_.rebornMinReward || Now() - progressSince_ >= options_.stallSeconds ||
-                       (options_.rebornFalls > 0 && falls >= options_.rebornFalls));
+    const bool wanted = reward > 0 && (reward >= options_.rebornMinReward ||
+                                       Now() - progressSince_ >= options_.stallSeconds ||
+                                       (options_.rebornFalls > 0 && falls >= options_.rebornFalls));
     // A rebirth takes the gold: the levels it already pays for on placed heroes are bought first, for a
     // while at most (a hero screen it cannot reach never holds the rebirth back for good).
     if (!wanted || !PlacedLevelDue(options_.goldMargin)) {

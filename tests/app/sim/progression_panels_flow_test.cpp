@@ -340,9 +340,9 @@ TEST_F(ProgressionPanelsFlowTest, FromTheLateSaveARebirthResetsTheRunAndTheChoos
     Click(reborn, "Window/chooseBtn");
     auto* chooser = Shown<game::AbschosePanel>();
     ASSERT_NE(chooser, nullptr);
-    // The save keeps levels of all five attributes but lists none as owned: all five are offered.
-    EXPECT_EQ(chooser->OfferedIds(), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(reborn->items.empty());
+    // The save owns all five attributes: the chooser has none left to offer, the panel lists the five.
+    EXPECT_TRUE(chooser->OfferedIds().empty());
+    EXPECT_EQ(reborn->items.size(), 5u);
     ExpectCleanLog();
 }
 

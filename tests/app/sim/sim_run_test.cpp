@@ -203,6 +203,8 @@ TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {
     std::map<std::string, int> events;
     double last = 0;
     int rebirthsSeen = 0;
+    // The placed heroes' attack (none stand in the moments between a rebirth and the new run's start).
+    int64_t attack = 0;
     for (std::string line; std::getline(in, line);) {
         const auto j = nlohmann::json::parse(line);
         EXPECT_GE(j["t"].get<double>(), last) << line;
@@ -217,11 +219,13 @@ TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {
         }
         EXPECT_GE(j["income"].get<double>(), 0) << line;
         EXPECT_GT(j["difficulty"].get<double>(), 0) << line;
-        EXPECT_GT(j["attack"].get<int64_t>(), 0) << line;
+        EXPECT_GE(j["attack"].get<int64_t>(), 0) << line;
+        attack = std::max(attack, j["attack"].get<int64_t>());
         rebirthsSeen = std::max(rebirthsSeen, j["rebirths"].get<int>());
         minutes.push_back(j);
     }
     ASSERT_EQ(minutes.size(), 4u);
+    EXPECT_GT(attack, 0);
     EXPECT_EQ(minutes[0]["t"], 60);
     EXPECT_EQ(minutes[3]["t"], 240);
     // The rebirth shows in the figures and as its event, at the summary's time.
