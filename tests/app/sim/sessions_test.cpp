@@ -68,9 +68,9 @@ TEST(SessionArgumentsTest, TheParentsOwnOptionsAreLeftOut) {
               (std::vector<std::string>{"sim", "--seconds", "900", "--seed", "3"}));
 }
 
-// The parent's side with stand-in children (a shell that becomes the process killed): a silent one is killed and reported, one that ends
-// by itself passes its status on (a clean exit is no finished session), one that pauses without a summary
-// fails, and no later session starts after any of them.
+// The parent's side with stand-in children (a shell that becomes the process killed): a silent one is
+// killed and reported, one that ends by itself passes its status on (a clean exit is no finished session),
+// one that pauses without a summary fails, and no later session starts after any of them.
 TEST(SessionsParentTest, SilentOrFailingSessionsStopTheRun) {
     testing_support::TempDir dir("minecastle-sessions-parent");
     struct Case {
