@@ -3,8 +3,8 @@
 //
 // All 20 shafts unlocked (revive line 1000, castle standing) with summoner levels 60 to 100 (evenly from
 // shaft 1 to shaft 20), castle level 25, heroes 1 to 6 unlocked and placed in the six slots, stage 60,
-// two rebirths with rebirth attributes 1 to 5 owned at levels 3, 2, 2, 1, 1, player level 60, gold 10^15, diamonds 5,000,
-// the prologue done ("key_story" 1) and every guide bit set.
+// two rebirths with rebirth attributes 1 to 5 owned at levels 3, 2, 2, 1, 1, player level 60, gold 10^15,
+// diamonds 5,000, the prologue done ("key_story" 1) and every guide bit set.
 //
 //   tools/savegen/savegen --out DIR      # writes DIR/adult.kvs
 #pragma once
