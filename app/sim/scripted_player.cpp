@@ -412,8 +412,8 @@ engine::GameObject* ObjectOf(const engine::Component* c) {
 }  // namespace
 
 bool ScriptedPlayer::SignIn() {
-    // The received-items popup stands in front of whatever opened it.
-    if (Vessmark::BaseUI* got = OpenPanel<Vessmark::BaseUI>("GetPanel")) {
+    // The received-items popup stands in front of whatever opened it (unless a sign-in came up over it).
+    if (Vessmark::BaseUI* got = OpenPanel<Vessmark::BaseUI>("GetPanel"); got && !Covered(got)) {
         engine::GameObject* close = Under(got->gameObject(), "Window/close_btn");
         if (!close) close = Under(got->gameObject(), "close_btn");
         if (!Usable(close)) return true;  // wait for its entries to come in
@@ -1097,13 +1097,20 @@ engine::GameObject* ScriptedPlayer::ShownPanelNamed(const char* name) {
 }
 
 bool ScriptedPlayer::ShaftAndBallPopups() {
-    if (engine::GameObject* get = ShownPanelNamed("GetPanel")) {
+    // A popup with a panel above it (the sign-in the display opens over a shaft's detail) is left to the
+    // rule for that panel: a tap here would land on it.
+    const auto uncovered = [](const char* name) -> engine::GameObject* {
+        engine::GameObject* go = ShownPanelNamed(name);
+        const auto* panel = go ? go->GetComponent<Vessmark::BaseUI>() : nullptr;
+        return panel && !Covered(panel) ? go : nullptr;
+    };
+    if (engine::GameObject* get = uncovered("GetPanel")) {
         engine::GameObject* close = Under(get, "Window/close_btn");
         if (!Usable(close)) return true;  // the entries are still coming in
         Tap(close, "get-close");
         return true;
     }
-    if (engine::GameObject* award = ShownPanelNamed("HotBallAwardPanel")) {
+    if (engine::GameObject* award = uncovered("HotBallAwardPanel")) {
         engine::GameObject* video = Under(award, "Window/btn");
         if (!awardPressed_ && Usable(video)) {
             awardPressed_ = true;
@@ -1117,7 +1124,7 @@ bool ScriptedPlayer::ShaftAndBallPopups() {
         return true;
     }
     awardPressed_ = false;
-    if (engine::GameObject* detail = ShownPanelNamed("UpgradePanel")) {
+    if (engine::GameObject* detail = uncovered("UpgradePanel")) {
         const auto* panel = detail->GetComponent<UpgradePanel>();
         engine::GameObject* multiplier = Under(detail, "Window/multilBtn");
         engine::GameObject* buy = Under(detail, "Window/goldBtn");

@@ -3,7 +3,9 @@
 // hours away, and the settings switches.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
+#include <vector>
 
 #include "app/sim/scripted_player.h"
 #include "data/save/player_data.h"
@@ -15,6 +17,7 @@
 #include "ui/panels/resurrection_panel.h"
 #include "ui/panels/setting_panel.h"
 #include "ui/panels/up_gold_panel.h"
+#include "world/battle/item_help.h"
 #include "world/presentation/audio_manager.h"
 #include "world/presentation/sound_manager.h"
 
@@ -200,6 +203,46 @@ TEST_F(PopupsFlowTest, AScreenOverTheReviveIsClosedFirstAndTheRunRevives) {
     EXPECT_GE(
         actions.count("tap:collect:ResurrectionPanel") ? actions.at("tap:collect:ResurrectionPanel") : 0, 1);
     EXPECT_EQ(PlayerData::Instance().GetPlayerState(), 0);
+}
+
+// The display's sign-in opened over a shaft's detail or a chest's received items (a boss fight's end shows
+// the display again on a new day) takes the taps on their close buttons: the player answers the sign-in
+// first, then closes what lay under it (29 of 200 fresh seeds stood for good under the sign-in without this).
+TEST_F(PopupsFlowTest, ASignInOverAnotherPopupIsAnsweredFirstAndTheOtherClosed) {
+    struct Case {
+        const char* panel;
+        int layer;
+        std::any arg;
+        const char* tap;
+    };
+    const Case cases[] = {
+        {"UpgradePanel", 4, std::any(1), "tap:detail-close"},
+        // A chest of one gold pile, as a fight's drop hands it over.
+        {"GetPanel", 8, std::any(std::vector<int>{1, static_cast<int>(game::ChestType::Fight), 1}),
+         "tap:get-close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        BootSave("signin");
+        ASSERT_TRUE(Ui()->HasShow("SignPanel"));
+        Ui()->Hide("SignPanel");
+        ASSERT_NE(Ui()->Show(c.panel, c.layer, true, true, c.arg), nullptr);
+        ASSERT_NE(Ui()->Show("SignPanel", 8, true, true), nullptr);
+        Step(2);
+        game::sim::PlayerOptions options;
+        options.videoRate = 0;
+        game::sim::ScriptedPlayer player(options);
+        for (int i = 0; i < 30 * 30; ++i) {
+            player.BeforeFrame();
+            Step(1);
+        }
+        EXPECT_FALSE(Ui()->HasShow("SignPanel"));
+        EXPECT_FALSE(Ui()->HasShow(c.panel));
+        EXPECT_EQ(PlayerData::Instance().GetSignNum(), 7) << "the seventh day was taken";
+        const auto& actions = player.actions();
+        // One for the popup under the sign-in, one for the sign-in's own received items.
+        EXPECT_LE(actions.count(c.tap) ? actions.at(c.tap) : 0, 2) << "taps on a covered panel";
+    }
 }
 
 }  // namespace
