@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/sim/game_boot.h"
 #include "foundation/framework/log.h"
+#include "foundation/framework/ui_manager.h"
 #include "foundation/utility/singleton.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/log_capture.h"
@@ -44,6 +48,25 @@ protected:
     void Step(int frames, double dt = 1.0 / 30.0) {
         for (int i = 0; i < frames; ++i)
             boot_->runtime().Step(dt);
+    }
+    void Seconds(double s) { Step(static_cast<int>(std::lround(s * 30))); }
+    // Boots the fixture save tests/fixtures/saves/<name>.kvs at 2027-01-04 09:00:00 and steps until the
+    // display has shown.
+    void BootSave(const std::string& name) {
+        game::sim::BootOptions o = Options();
+        o.save = std::filesystem::path("tests/fixtures/saves") / (name + ".kvs");
+        Boot(o);
+        for (int i = 0; i < 30 * 12 && !Ui()->HasShow("HUDPanel"); ++i)
+            Step(1);
+        ASSERT_TRUE(Ui()->HasShow("HUDPanel"));
+        Step(2);
+    }
+    static Vessmark::UIManager* Ui() { return Vessmark::UIManager::Instance(); }
+    // The live panel of the class when it is shown, else null.
+    template <class T>
+    static T* Shown() {
+        T* p = Ui()->FindUI<T>();
+        return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
     }
     std::filesystem::path DataDir() const { return dir_.path() / "data"; }
     const std::filesystem::path& Folder() const { return dir_.path(); }

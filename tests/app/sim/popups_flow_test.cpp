@@ -27,22 +27,6 @@ using game::PlayerData;
 
 class PopupsFlowTest : public testing_support::BootTest {
 protected:
-    // Boots the fixture save at 2027-01-04 09:00:00 and steps until the display has shown.
-    void BootSave(const std::string& name) {
-        game::sim::BootOptions o = Options();
-        o.save = std::filesystem::path("tests/fixtures/saves") / (name + ".kvs");
-        Boot(o);
-        for (int i = 0; i < 30 * 12 && !Ui()->HasShow("HUDPanel"); ++i)
-            Step(1);
-        ASSERT_TRUE(Ui()->HasShow("HUDPanel"));
-        Step(2);
-    }
-    static Vessmark::UIManager* Ui() { return Vessmark::UIManager::Instance(); }
-    template <class T>
-    static T* Shown() {
-        T* p = Ui()->FindUI<T>();
-        return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
-    }
     // A click on the object at `path` below the panel's root, through the hit test.
     static bool Click(Vessmark::BaseUI* panel, const std::string& path) {
         engine::Transform* t = panel ? panel->transform()->Find(path) : nullptr;
@@ -51,7 +35,6 @@ protected:
         if (hit != t->gameObject()) ADD_FAILURE() << path << " took by " << (hit ? hit->name() : "nothing");
         return hit == t->gameObject();
     }
-    void Seconds(double s) { Step(static_cast<int>(s * 30 + 0.5)); }
 };
 
 TEST_F(PopupsFlowTest, AFallenRunShowsTheReviveAndTheFreeReviveRunsTheWorldAgain) {

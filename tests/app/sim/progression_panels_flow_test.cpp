@@ -32,23 +32,7 @@ using game::PlayerData;
 
 class ProgressionPanelsFlowTest : public testing_support::BootTest {
 protected:
-    // Boots the fixture save at 2027-01-04 09:00:00 and steps until the display has shown.
-    void BootSave(const std::string& name) {
-        game::sim::BootOptions o = Options();
-        o.save = std::filesystem::path("tests/fixtures/saves") / (name + ".kvs");
-        Boot(o);
-        for (int i = 0; i < 30 * 12 && !Ui()->HasShow("HUDPanel"); ++i)
-            Step(1);
-        ASSERT_TRUE(Ui()->HasShow("HUDPanel"));
-        Step(2);
-    }
-    static Vessmark::UIManager* Ui() { return Vessmark::UIManager::Instance(); }
     static PlayerData& pd() { return PlayerData::Instance(); }
-    template <class T>
-    static T* Shown() {
-        T* p = Ui()->FindUI<T>();
-        return p && p->gameObject()->activeInHierarchy() ? p : nullptr;
-    }
     // A click through the hit test on the object (or one of its children), then a frame.
     void Click(engine::GameObject* go) {
         ASSERT_NE(go, nullptr);
@@ -64,7 +48,6 @@ protected:
         ASSERT_NE(t, nullptr) << path;
         Click(t->gameObject());
     }
-    void Seconds(double s) { Step(static_cast<int>(std::lround(s * 30))); }
     // The received-items popup's close button shows after its scale-in; a click closes it.
     void CloseReceived() {
         auto* got = Shown<game::GetPanel>();
