@@ -3,6 +3,7 @@
 // system's hit test, as a person can touch nothing else while the cover is up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ public:
         ASSERT_NE(Vessmark::UIManager::Instance()->FindUI("HUDPanel"), nullptr);
     }
     // Game seconds on the game's frame step (or a coarser one for long waits).
-    void Seconds(double s, double dt = 1.0 / 30.0) { Step(static_cast<int>(s / dt + 0.5), dt); }
+    void Seconds(double s, double dt = 1.0 / 30.0) { Step(static_cast<int>(std::lround(s / dt)), dt); }
 
     static GameObject* Guide(const char* path) {
         Vessmark::BaseUI* panel = Vessmark::UIManager::Instance()->FindUI(PlayerPaths::kGuidePanel);

@@ -49,7 +49,6 @@ protected:
         ASSERT_TRUE(hud()->gameObject()->activeInHierarchy());
         ASSERT_EQ(panels()->FindUI("LoadingPanel"), nullptr);
     }
-    void Seconds(double s) { Step(static_cast<int>(s * 30 + 0.5)); }
 
     static Vessmark::UIManager* panels() { return Vessmark::UIManager::Instance(); }
     static game::HUDPanel* hud() { return panels()->FindUI<game::HUDPanel>(); }

@@ -28,7 +28,6 @@ protected:
         Seconds(6);  // the loading bar, then the display
         ASSERT_NE(Panel("HUDPanel"), nullptr);
     }
-    void Seconds(double s) { Step(static_cast<int>(s * 30 + 0.5)); }
     static Vessmark::BaseUI* Panel(const char* name) {
         Vessmark::BaseUI* p = Vessmark::UIManager::Instance()->FindUI(name);
         return p && p->gameObject()->activeInHierarchy() ? p : nullptr;

@@ -3,6 +3,7 @@
 // mode with the three progression videos ready unless a test says otherwise, and the analytics recording.
 #pragma once
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ protected:
         }
     }
     void Seconds(double s) {
-        const int n = static_cast<int>(s / kStep + 0.5);
+        const int n = static_cast<int>(std::lround(s / kStep));
         Frames(n);
     }
 
