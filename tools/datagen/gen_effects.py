@@ -57,6 +57,9 @@ BUFF_EFFECTS = [
 ]
 
 TEXT_SIZE = [320, 80]  # canvas pixels
+# Over the shafts' canvases (-3) and the battle overlay (-5), under the drops (3) and every panel layer (2 and
+# up), so a popup covers the world's numbers and bubbles behind it.
+TEXT_ORDER = -2
 
 
 def template(path, layer, size, colour, text):
@@ -68,7 +71,7 @@ def template(path, layer, size, colour, text):
         )
     if text is not None:
         text_colour, font_size, backing = text
-        canvas_components = [{"type": "UI.Canvas", "fields": {"renderMode": 2, "sortingOrder": 10}}]
+        canvas_components = [{"type": "UI.Canvas", "fields": {"renderMode": 2, "sortingOrder": TEXT_ORDER}}]
         if backing is not None:
             canvas_components.append({"type": "UI.Image", "fields": {"color": backing, "raycastTarget": False}})
         node["children"] = [
