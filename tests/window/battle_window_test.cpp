@@ -1,8 +1,5 @@
 // The battle field drawn by the window into a PNG: the castle, heroes from the use list and a wave of our
 // monsters on the world scene.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include "data/save/player_data.h"
@@ -10,6 +7,7 @@
 #include "engine/window/window.h"
 #include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/run/game_world.h"
@@ -17,19 +15,6 @@
 namespace {
 
 class BattleWindowTest : public testing_support::GameTest {};
-
-// Pixels within 12 of the colour in each channel.
-int CountNear(SDL_Surface* s, SDL_Color want) {
-    int n = 0;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
-                            static_cast<ptrdiff_t>(x) * 4;
-            n += std::abs(p[0] - want.r) <= 12 && std::abs(p[1] - want.g) <= 12 &&
-                 std::abs(p[2] - want.b) <= 12;
-        }
-    return n;
-}
 
 TEST_F(BattleWindowTest, TheFieldShowsTheCastleTheHeroesAndAWave) {
     engine::SceneManager::LoadSceneNow("World");
@@ -49,14 +34,11 @@ TEST_F(BattleWindowTest, TheFieldShowsTheCastleTheHeroesAndAWave) {
     const auto file = dataDir() / "battle.png";
     std::string error;
     ASSERT_TRUE(engine::RenderToPng(runtime(), file, {}, &error)) << error;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    EXPECT_GT(CountNear(png, {0x6B, 0xA8, 0x4F, 255}), 200) << "the monsters' green";
-    EXPECT_GT(CountNear(png, {0x3C, 0x6F, 0xD8, 255}), 200) << "the warriors' blue";
-    EXPECT_GT(CountNear(png, {0xD8, 0x9B, 0x3C, 255}), 200) << "the archers' amber";
-    SDL_FreeSurface(png);
+    const testing_support::PngPixels png(file);
+    ASSERT_TRUE(png.loaded());
+    EXPECT_GT(png.CountNear({0x6B, 0xA8, 0x4F, 255}, 12), 200) << "the monsters' green";
+    EXPECT_GT(png.CountNear({0x3C, 0x6F, 0xD8, 255}, 12), 200) << "the warriors' blue";
+    EXPECT_GT(png.CountNear({0xD8, 0x9B, 0x3C, 255}, 12), 200) << "the archers' amber";
     EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);
 }
 

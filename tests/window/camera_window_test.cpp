@@ -1,7 +1,4 @@
 // What the cameras paint: split views, tints and pictures drawn into textures.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,43 +14,22 @@
 #include "engine/window/window.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_helpers.h"
+#include "tests/window/png_pixels.h"
 
 using namespace engine;
 
 namespace {
 
-struct Png {
-    SDL_Surface* s = nullptr;
-    explicit Png(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Png() {
-        if (s) SDL_FreeSurface(s);
-    }
-    // A pixel at engine screen coordinates (origin bottom-left).
-    SDL_Color At(Vector3 screen) const {
-        int x = static_cast<int>(screen.x), y = s->h - 1 - static_cast<int>(screen.y);
-        if (x < 0 || y < 0 || x >= s->w || y >= s->h) {
-            ADD_FAILURE() << "(" << screen.x << ", " << screen.y << ") is off the picture";
-            return {};
-        }
-        auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
-                  static_cast<ptrdiff_t>(x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
+using Png = testing_support::PngPixels;
 
 // Within two steps of the colour's bytes.
 ::testing::AssertionResult Looks(SDL_Color got, Color want) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255)); };
-    int d = std::abs(got.r - byte(want.r)) + std::abs(got.g - byte(want.g)) + std::abs(got.b - byte(want.b));
+    const SDL_Color w = Png::Bytes(want);
+    int d = std::abs(got.r - w.r) + std::abs(got.g - w.g) + std::abs(got.b - w.b);
     if (d <= 6) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << byte(want.r)
-           << ", " << byte(want.g) << ", " << byte(want.b) << ")";
+           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << int(w.r)
+           << ", " << int(w.g) << ", " << int(w.b) << ")";
 }
 
 class CameraWindowTest : public testing_support::GameTest {
@@ -98,7 +74,7 @@ TEST_F(CameraWindowTest, TwoCamerasSplitTheScreen) {
     Step();
     {
         Png png(Shot("split.png"));
-        ASSERT_NE(png.s, nullptr);
+        ASSERT_TRUE(png.loaded());
         EXPECT_TRUE(Looks(png.At(main->WorldToScreenPoint({0, 32, 0})), Color::red()));
         EXPECT_TRUE(Looks(png.At(yard->WorldToScreenPoint({0, 0, 0})), Color::green()));
         EXPECT_TRUE(Looks(png.At(main->WorldToScreenPoint({3, 32, 0})), sky)) << "layer 8 is not the main's";
@@ -172,7 +148,7 @@ TEST_F(CameraWindowTest, TheWorldSceneShowsTheBattleStripAboveTheMineYard) {
     SceneManager::LoadSceneNow("World");
     Step(2);
     Png png(Shot("world.png"));
-    ASSERT_NE(png.s, nullptr);
+    ASSERT_TRUE(png.loaded());
     Camera* main = Camera::main();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(Looks(png.At({20, 1260, 0}), main->backgroundColor)) << "the sky over the battle strip";
@@ -195,7 +171,7 @@ TEST_F(CameraWindowTest, TheScreenshotCommandShowsTheSplitView) {
                                 "' --start '2027-01-04 09:00:00' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Png png(out);
-    ASSERT_NE(png.s, nullptr);
+    ASSERT_TRUE(png.loaded());
     EXPECT_TRUE(Looks(png.At({20, 900, 0}), {0.45f, 0.62f, 0.82f})) << "the sky over the battle strip";
     EXPECT_TRUE(Looks(png.At({20, 540, 0}), {0.42f, 0.55f, 0.28f})) << "the battle ground above the boundary";
     EXPECT_TRUE(Looks(png.At({20, 20, 0}), {0.36f, 0.25f, 0.17f})) << "the mine yard below it";

@@ -2,12 +2,8 @@
 // over the display's level-up button and the text beside it, and the finger over the story monster, each
 // from its fixture booted through the boot piece. Every text of the fourteen trees is drawn in a font that
 // covers it.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,36 +21,13 @@
 #include "foundation/utility/resources_builder.h"
 #include "tests/app/sim/boot_fixture.h"
 #include "tests/support/table_files.h"
+#include "tests/window/png_pixels.h"
 #include "world/battle/story_manager.h"
 #include "world/run/game_help.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The colour of the pixel at a screen point (origin bottom-left).
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    // The brightness (0 to 765) at the point.
-    int Brightness(engine::Vector2 at) const {
-        const int x = std::clamp(static_cast<int>(at.x), 0, s->w - 1);
-        const int y = std::clamp(s->h - 1 - static_cast<int>(at.y), 0, s->h - 1);
-        const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
-                        static_cast<ptrdiff_t>(x) * 4;
-        return p[0] + p[1] + p[2];
-    }
-};
 
 class GuideWindowTest : public testing_support::BootTest {
 protected:
@@ -85,8 +58,8 @@ TEST_F(GuideWindowTest, TheHoleOverTheLevelUpButtonWithItsText) {
     ASSERT_TRUE(cover->activeInHierarchy());
     Step(15);  // the text set and the hole settled
     const fs::path file = Render("guide_level_up.png");
-    Picture png(file);
-    ASSERT_NE(png.s, nullptr);
+    const testing_support::PngPixels png(file);
+    ASSERT_TRUE(png.loaded());
 
     const engine::WindowOptions options;
     auto* text = Guide("hole/tips/text")->GetComponent<engine::Text>();
@@ -132,8 +105,8 @@ TEST_F(GuideWindowTest, TheFingerOverTheStoryMonster) {
     EXPECT_NEAR(at.y, screen.y, 2.f);
     EXPECT_GT(at.y, 1280 * 0.4f);
     const fs::path file = Render("guide_story_monster.png");
-    Picture png(file);
-    ASSERT_NE(png.s, nullptr);
+    const testing_support::PngPixels png(file);
+    ASSERT_TRUE(png.loaded());
     const engine::WindowOptions options;
     auto* text = Guide("hole/tips/text")->GetComponent<engine::Text>();
     EXPECT_TRUE(text->isActiveAndEnabled());

@@ -2,9 +2,6 @@
 // "pictures": the collection (locked and unlocked cards, a countdown, red dots), the detail, the castle
 // panel with a placed hero and a locked slot, the picker's three row states and the preview. Every text
 // drawn has its glyphs in the window's font.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "engine/window/window.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/ui/panels/castle_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "ui/panels/castle_panel.h"
 #include "ui/panels/hero_choose_panel.h"
 #include "ui/panels/hero_info_panel.h"
@@ -40,11 +38,10 @@ protected:
         const auto file = Pictures() / (std::string(name) + ".png");
         std::string error;
         ASSERT_TRUE(engine::RenderToPng(runtime(), file, options, &error)) << error;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_NE(loaded, nullptr) << file;
-        EXPECT_EQ(loaded->w, 720);
-        EXPECT_EQ(loaded->h, 1280);
-        SDL_FreeSurface(loaded);
+        const testing_support::PngPixels png(file);
+        ASSERT_TRUE(png.loaded()) << file;
+        EXPECT_EQ(png.width(), 720);
+        EXPECT_EQ(png.height(), 1280);
         int texts = 0;
         for (const engine::Text* t : panel->gameObject()->GetComponentsInChildren<engine::Text>()) {
             if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;

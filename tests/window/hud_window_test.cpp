@@ -1,8 +1,5 @@
 // The head-up display in play, drawn by the window into a PNG: the mid-game save booted through the boot
 // piece, 20 s played, the frame kept in the build folder (screenshots/hud.png) for a person to look at.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "engine/window/window.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/app/sim/boot_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "ui/hud/hud_manager.h"
 #include "ui/hud/hud_panel.h"
 #include "ui/hud/pass_panel.h"
@@ -23,38 +21,9 @@ namespace {
 
 using engine::GameObject;
 
-struct Png {
-    SDL_Surface* s = nullptr;
-    explicit Png(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Png() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Png(const Png&) = delete;
-    Png& operator=(const Png&) = delete;
-
-    // Pixels within 14 of the colour in each channel inside the screen rectangle (origin bottom-left).
-    int Near(const engine::Rect& r, engine::Color want) const {
-        const int r8 = static_cast<int>(want.r * 255 + 0.5f), g8 = static_cast<int>(want.g * 255 + 0.5f),
-                  b8 = static_cast<int>(want.b * 255 + 0.5f);
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(s->h, static_cast<int>(r.yMax()));
-             ++y) {
-            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(s->w, static_cast<int>(r.xMax()));
-                 ++x) {
-                const auto* p = static_cast<const Uint8*>(s->pixels) +
-                                static_cast<ptrdiff_t>(s->h - 1 - y) * s->pitch +
-                                static_cast<ptrdiff_t>(x) * 4;
-                n += std::abs(p[0] - r8) <= 14 && std::abs(p[1] - g8) <= 14 && std::abs(p[2] - b8) <= 14;
-            }
-        }
-        return n;
-    }
-};
+using Png = testing_support::PngPixels;
+// The tolerance, in each channel, of a widget's colour as drawn.
+constexpr int kNear = 14;
 
 engine::Rect RectOf(const engine::Graphic* g) {
     return engine::ScreenRectOf(static_cast<const engine::RectTransform*>(g->transform()), g->canvas());
@@ -64,7 +33,7 @@ engine::Rect RectOf(const engine::Graphic* g) {
 double Coverage(const Png& png, const engine::Graphic* g) {
     const engine::Rect r = RectOf(g);
     const double area = static_cast<double>(r.width) * r.height;
-    return area > 0 ? png.Near(r, g->color) / area : 0;
+    return area > 0 ? png.CountNear(r, g->color, kNear) / area : 0;
 }
 
 // The share of the text's rectangle drawn in its (light) colour: the glyphs.
@@ -98,8 +67,8 @@ TEST_F(HudWindowTest, TheMidGameDisplayInPlay) {
     engine::WindowOptions options;
     std::string error;
     ASSERT_TRUE(engine::RenderToPng(boot_->runtime(), file, options, &error)) << error;
-    Png png(file);
-    ASSERT_NE(png.s, nullptr);
+    const Png png(file);
+    ASSERT_TRUE(png.loaded());
 
     // Every text drawn has its glyphs in the font: no box in place of a character.
     int texts = 0;
@@ -191,12 +160,13 @@ TEST_F(HudWindowTest, TheScreenshotCommandPlaysTheSaveFromItsStart) {
         "--seconds 20 --out '" +
         out.string() + "' > '" + (Folder() / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    Png png(out);
-    ASSERT_NE(png.s, nullptr);
-    EXPECT_EQ(png.s->w, 720);
-    EXPECT_EQ(png.s->h, 1280);
+    const Png png(out);
+    ASSERT_TRUE(png.loaded());
+    EXPECT_EQ(png.width(), 720);
+    EXPECT_EQ(png.height(), 1280);
     // The castle bar's green across the top of the screen: the display is up.
-    EXPECT_GT(png.Near({40, 1280 - 100, 640, 60}, engine::Color{0x4C / 255.f, 0xC0 / 255.f, 0x4C / 255.f, 1}),
+    EXPECT_GT(png.CountNear({40, 1280 - 100, 640, 60},
+                            engine::Color{0x4C / 255.f, 0xC0 / 255.f, 0x4C / 255.f, 1}, kNear),
               2000);
 }
 #endif

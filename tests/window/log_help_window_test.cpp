@@ -1,6 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +7,7 @@
 #include "engine/window/window.h"
 #include "foundation/framework/log_help.h"
 #include "tests/support/game_fixture.h"
+#include "tests/window/png_pixels.h"
 
 namespace {
 
@@ -36,18 +34,12 @@ TEST_F(LogHelpWindowTest, TheConsoleDrawsThroughDearImGui) {
     EXPECT_GT(entries[1].rect.width, 10);
     EXPECT_GT(red.y, entries[1].rect.y) << "newest first: the info line is above";
 
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    int reddish = 0;
-    for (int y = static_cast<int>(red.y); y < static_cast<int>(red.yMax()); ++y) {
-        for (int x = static_cast<int>(red.x); x < static_cast<int>(red.xMax()); ++x) {
-            auto* p = static_cast<const Uint8*>(png->pixels) + static_cast<ptrdiff_t>(y) * png->pitch + x * 4;
-            reddish += p[0] > 180 && p[1] < 80 && p[2] < 80;
-        }
-    }
-    SDL_FreeSurface(png);
+    const testing_support::PngPixels png(file);
+    ASSERT_TRUE(png.loaded());
+    // The console's rectangles count their rows from the top, as the picture does.
+    const int reddish = png.CountRows(static_cast<int>(red.x), static_cast<int>(red.y),
+                                      static_cast<int>(red.xMax()), static_cast<int>(red.yMax()),
+                                      [](SDL_Color c) { return c.r > 180 && c.g < 80 && c.b < 80; });
     EXPECT_GT(reddish, 20) << "the error's text is red where the console says it is";
 
     // A tap on the drawn rectangle selects that entry.

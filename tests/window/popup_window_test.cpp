@@ -1,8 +1,5 @@
 // The reward popups and the settings drawn by the window into PNGs in the build folder (pictures/), each
 // over the world scene, every text on them in glyphs the font has.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <any>
@@ -16,6 +13,7 @@
 #include "foundation/framework/ui_manager.h"
 #include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "world/battle/battlefield.h"
 #include "world/run/game_world.h"
 #include "world/run/panels.h"
@@ -34,18 +32,6 @@ protected:
         return dir;
     }
 };
-
-// Pixels within 6 of the colour in each channel.
-int CountNear(SDL_Surface* s, SDL_Color want) {
-    int n = 0;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            const auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch +
-                            static_cast<ptrdiff_t>(x) * 4;
-            n += std::abs(p[0] - want.r) <= 6 && std::abs(p[1] - want.g) <= 6 && std::abs(p[2] - want.b) <= 6;
-        }
-    return n;
-}
 
 TEST_F(PopupWindowTest, EachPopupDrawsItsWindowInGlyphsTheFontHas) {
     struct Case {
@@ -77,12 +63,9 @@ TEST_F(PopupWindowTest, EachPopupDrawsItsWindowInGlyphsTheFontHas) {
         const auto file = Pictures() / c.file;
         std::string error;
         ASSERT_TRUE(engine::RenderToPng(runtime(), file, options, &error)) << error;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_NE(loaded, nullptr);
-        SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        EXPECT_GT(CountNear(png, {0x1C, 0x24, 0x33, 255}), 40000) << "the window";
-        SDL_FreeSurface(png);
+        const testing_support::PngPixels png(file);
+        ASSERT_TRUE(png.loaded());
+        EXPECT_GT(png.CountNear({0x1C, 0x24, 0x33, 255}, 6), 40000) << "the window";
         Vessmark::UIManager::Instance()->Hide(c.panel);
     }
     EXPECT_EQ(testing_support::UnexpectedErrors(log()), 0);

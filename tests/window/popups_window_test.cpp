@@ -1,9 +1,6 @@
 // The shaft detail (with its gains), the received items (a fragment pack) and the bonus ball's award
 // drawn by the window into PNGs, each text drawn in a font that covers it. The pictures are kept under
 // the build folder's pictures/.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <any>
@@ -18,6 +15,7 @@
 #include "foundation/framework/ui_manager.h"
 #include "tests/support/expected_log.h"
 #include "tests/support/game_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "ui/panels/get_panel.h"
 #include "ui/panels/hot_ball_award_panel.h"
 #include "ui/panels/upgrade_panel.h"
@@ -46,18 +44,9 @@ protected:
         const auto file = dataDir() / name;
         std::string error;
         ASSERT_TRUE(engine::RenderToPng(runtime(), file, options, &error)) << error;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_NE(loaded, nullptr);
-        SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        int bright = 0;
-        for (int y = 0; y < png->h; ++y)
-            for (int x = 0; x < png->w; ++x) {
-                const auto* p = static_cast<const Uint8*>(png->pixels) +
-                                static_cast<ptrdiff_t>(y) * png->pitch + static_cast<ptrdiff_t>(x) * 4;
-                bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
-            }
-        SDL_FreeSurface(png);
+        const testing_support::PngPixels png(file);
+        ASSERT_TRUE(png.loaded());
+        const int bright = png.Count(testing_support::PngPixels::BrighterThan(200));
         EXPECT_GT(bright, 500) << name << " shows its texts";
         const std::filesystem::path kept = MINECASTLE_PICTURES_DIR;
         std::filesystem::create_directories(kept);

@@ -1,9 +1,6 @@
 // The story prologue drawn by the window: a fresh folder booted through the boot piece into the first
 // timeline, the frame kept under the build folder's pictures/ (story.png) for a person to look at; and the
 // window's own first start (the screenshot command without a save) in the prologue too.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,47 +14,14 @@
 #include "engine/window/window.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/app/sim/boot_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "ui/story/story_panel.h"
 
 namespace {
 
-// An RGBA copy of a PNG file; pixels counted by colour inside screen rectangles (origin bottom-left).
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    // The share of the rectangle within 24 of the colour in each channel (the drapes blend with what is
-    // behind them).
-    double Share(const engine::Rect& r, engine::Color want) const {
-        const int c[3] = {static_cast<int>(want.r * 255 + 0.5f), static_cast<int>(want.g * 255 + 0.5f),
-                          static_cast<int>(want.b * 255 + 0.5f)};
-        int n = 0;
-        int all = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(s->h, static_cast<int>(r.yMax()));
-             ++y) {
-            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(s->w, static_cast<int>(r.xMax()));
-                 ++x) {
-                const auto* p = static_cast<const Uint8*>(s->pixels) +
-                                static_cast<ptrdiff_t>(s->h - 1 - y) * s->pitch +
-                                static_cast<ptrdiff_t>(x) * 4;
-                ++all;
-                n +=
-                    std::abs(p[0] - c[0]) <= 24 && std::abs(p[1] - c[1]) <= 24 && std::abs(p[2] - c[2]) <= 24;
-            }
-        }
-        return all > 0 ? static_cast<double>(n) / all : 0;
-    }
-};
+using Picture = testing_support::PngPixels;
+// The drapes blend with what is behind them: colours count within 24 in each channel.
+constexpr int kNear = 24;
 
 engine::Rect RectOf(const engine::Graphic* g) {
     return engine::ScreenRectOf(static_cast<const engine::RectTransform*>(g->transform()), g->canvas());
@@ -81,8 +45,8 @@ TEST_F(StoryWindowTest, TheFirstTimelineBehindTheCurtain) {
     engine::WindowOptions options;
     std::string error;
     ASSERT_TRUE(engine::RenderToPng(boot_->runtime(), file, options, &error)) << error;
-    Picture png(file);
-    ASSERT_NE(png.s, nullptr);
+    const Picture png(file);
+    ASSERT_TRUE(png.loaded());
 
     for (const engine::Text* t : engine::FindObjectsOfType<engine::Text>()) {
         if (t->text.empty() || !t->isActiveAndEnabled()) continue;
@@ -99,12 +63,12 @@ TEST_F(StoryWindowTest, TheFirstTimelineBehindTheCurtain) {
     for (const char* part : {"skeleton", "Left", "Right"}) {
         const auto* g = curtain->Find(part)->gameObject()->GetComponent<engine::Graphic>();
         ASSERT_NE(g, nullptr) << part;
-        EXPECT_GT(png.Share(RectOf(g), g->color), 0.3) << part;
+        EXPECT_GT(png.ShareNear(RectOf(g), g->color, kNear), 0.3) << part;
     }
     const auto* skip = story->skipBtn->gameObject()->GetComponentInChildren<engine::Text>();
     ASSERT_NE(skip, nullptr);
     EXPECT_EQ(skip->text, "跳过");
-    EXPECT_GT(png.Share(RectOf(skip), skip->color), 0.02) << "the skip label is drawn";
+    EXPECT_GT(png.ShareNear(RectOf(skip), skip->color, kNear), 0.02) << "the skip label is drawn";
 }
 
 #ifdef MINECASTLE_PATH
@@ -118,12 +82,12 @@ TEST_F(StoryWindowTest, TheFirstStartOfTheGamePlaysThePrologue) {
                                 "' screenshot --start \"2027-01-04 09:00:00\" --seconds 8 --out '" +
                                 out.string() + "' > '" + (Folder() / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    Picture png(out);
-    ASSERT_NE(png.s, nullptr);
+    const Picture png(out);
+    ASSERT_TRUE(png.loaded());
     // The pelmet's red across the top of the battle strip.
-    EXPECT_GT(
-        png.Share({0, 1280 - 300, 720, 200}, engine::Color{0x7A / 255.f, 0x1F / 255.f, 0x2B / 255.f, 1}),
-        0.05);
+    EXPECT_GT(png.ShareNear({0, 1280 - 300, 720, 200},
+                            engine::Color{0x7A / 255.f, 0x1F / 255.f, 0x2B / 255.f, 1}, kNear),
+              0.05);
 }
 #endif
 

@@ -4,9 +4,6 @@
 // through SDL to the engine's input and the event system. After each step the frame is drawn into a PNG
 // (screenshots/window_play/ in the build folder): every text shown has its glyphs in the font, and a step
 // that changes the screen changes the part of it that the step is about. Skipped without an X display.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +32,7 @@
 #include "engine/window/window.h"
 #include "foundation/framework/ui_manager.h"
 #include "tests/app/sim/boot_fixture.h"
+#include "tests/window/png_pixels.h"
 #include "tests/window/xtest_pointer.h"
 #include "ui/panels/castle_panel.h"
 #include "ui/panels/hero_info_panel.h"
@@ -53,37 +51,25 @@ constexpr double kStep = 1.0 / 30.0;
 constexpr double kWaitStep = 0.1;
 constexpr const char* kTitle = "Mine & Castle (window play test)";
 
-// A drawn frame, its pixels in RGBA order.
+// A drawn frame and its file.
 struct Shot {
-    SDL_Surface* s = nullptr;
+    testing_support::PngPixels png;
     fs::path file;
-    Shot() = default;
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    Shot(Shot&& o) noexcept : s(o.s), file(std::move(o.file)) { o.s = nullptr; }
-    Shot& operator=(Shot&& o) noexcept {
-        std::swap(s, o.s);
-        std::swap(file, o.file);
-        return *this;
-    }
-    ~Shot() {
-        if (s) SDL_FreeSurface(s);
-    }
 };
 
 // The share of the pixels inside the screen rectangle (origin bottom-left) that differ between two frames.
 double Changed(const Shot& a, const Shot& b, const Rect& r) {
-    if (!a.s || !b.s || a.s->w != b.s->w || a.s->h != b.s->h) return 0;
-    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(a.s->w, static_cast<int>(r.xMax()));
-    const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(a.s->h, static_cast<int>(r.yMax()));
+    const testing_support::PngPixels& pa = a.png;
+    const testing_support::PngPixels& pb = b.png;
+    if (!pa.loaded() || !pb.loaded() || pa.width() != pb.width() || pa.height() != pb.height()) return 0;
+    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(pa.width(), static_cast<int>(r.xMax()));
+    const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(pa.height(), static_cast<int>(r.yMax()));
     long n = 0, changed = 0;
     for (int y = y0; y < y1; ++y) {
-        const auto row = static_cast<ptrdiff_t>(a.s->h - 1 - y);
-        const auto* pa = static_cast<const Uint8*>(a.s->pixels) + row * a.s->pitch;
-        const auto* pb = static_cast<const Uint8*>(b.s->pixels) + row * b.s->pitch;
+        const int row = pa.height() - 1 - y;
         for (int x = x0; x < x1; ++x, ++n) {
-            changed +=
-                std::memcmp(pa + static_cast<ptrdiff_t>(x) * 4, pb + static_cast<ptrdiff_t>(x) * 4, 3) != 0;
+            const SDL_Color ca = pa.Pixel(x, row), cb = pb.Pixel(x, row);
+            changed += ca.r != cb.r || ca.g != cb.g || ca.b != cb.b;
         }
     }
     return n > 0 ? static_cast<double>(changed) / static_cast<double>(n) : 0;
@@ -242,11 +228,8 @@ protected:
         engine::WindowOptions options;
         std::string error;
         EXPECT_TRUE(engine::RenderToPng(runtime(), shot.file, options, &error)) << error;
-        if (SDL_Surface* loaded = IMG_Load(shot.file.c_str())) {
-            shot.s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-        EXPECT_NE(shot.s, nullptr) << shot.file;
+        shot.png = testing_support::PngPixels(shot.file);
+        EXPECT_TRUE(shot.png.loaded()) << shot.file;
         // All shown texts at once (one font load), then one by one to name a text that fails.
         std::vector<std::pair<const GameObject*, const std::string*>> texts;
         for (const engine::Text* t : engine::FindObjectsOfType<engine::Text>()) {

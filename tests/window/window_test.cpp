@@ -20,39 +20,13 @@
 #include "foundation/framework/ui_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_helpers.h"
+#include "tests/window/png_pixels.h"
 
 using namespace engine;
 
 namespace {
 
-struct Pixels {
-    SDL_Surface* s = nullptr;
-    explicit Pixels(const std::filesystem::path& file) {
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (loaded) {
-            s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Pixels() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color At(int x, int yFromTop) const {
-        auto* p = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(yFromTop) * s->pitch +
-                  static_cast<ptrdiff_t>(x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Pixels brighter than `level` in each channel inside the box (top-left origin).
-    int Bright(int x0, int y0, int x1, int y1, int level = 200) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(s->h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(s->w, x1); ++x) {
-                SDL_Color c = At(x, y);
-                n += c.r > level && c.g > level && c.b > level;
-            }
-        return n;
-    }
-};
+using Pixels = testing_support::PngPixels;
 
 // A frame around a hole: the outer rectangle and the hole's corners, eight triangles between them.
 class FrameGraphic : public Graphic {
@@ -99,19 +73,19 @@ TEST_F(WindowTest, AToastScreenshotShowsItsChineseText) {
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("shot.png"), options, &error)) << error;
     Pixels png(Out("shot.png"));
-    ASSERT_NE(png.s, nullptr);
-    EXPECT_EQ(png.s->w, 720);
-    EXPECT_EQ(png.s->h, 1280);
+    ASSERT_TRUE(png.loaded());
+    EXPECT_EQ(png.width(), 720);
+    EXPECT_EQ(png.height(), 1280);
     // The tip's rectangle on the screen, from the top.
     Rect tip = ScreenRectOf(
         static_cast<RectTransform*>(Vessmark::Toast::Current()->list[0].get()->transform()), nullptr);
     int top = 1280 - static_cast<int>(tip.yMax());
     int x0 = static_cast<int>(tip.x), x1 = static_cast<int>(tip.xMax());
-    int bright = png.Bright(x0, top, x1, top + static_cast<int>(tip.height));
-    EXPECT_GT(bright, 300);                        // the text is drawn
-    EXPECT_EQ(png.Bright(0, 0, 720, top - 2), 0);  // and nothing bright above it
-    SDL_Color inside = png.At(x0 + 4, top + 4);    // the tip's dark box over the background
-    SDL_Color outside = png.At(4, 4);
+    int bright = png.CountBright(x0, top, x1, top + static_cast<int>(tip.height));
+    EXPECT_GT(bright, 300);                             // the text is drawn
+    EXPECT_EQ(png.CountBright(0, 0, 720, top - 2), 0);  // and nothing bright above it
+    SDL_Color inside = png.Pixel(x0 + 4, top + 4);      // the tip's dark box over the background
+    SDL_Color outside = png.Pixel(4, 4);
     EXPECT_LT(inside.r, outside.r + 1);
 }
 
@@ -128,13 +102,13 @@ TEST_F(WindowTest, ScreenshotsDrawWidgetsAndTheImmediateModeWindows) {
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("widgets.png"), {}, &error)) << error;
     Pixels png(Out("widgets.png"));
-    ASSERT_NE(png.s, nullptr);
-    SDL_Color centre = png.At(360, 640);
+    ASSERT_TRUE(png.loaded());
+    SDL_Color centre = png.Pixel(360, 640);
     EXPECT_GT(centre.r, 200);
     EXPECT_LT(centre.g, 50);
     // The console window's title bar is not the background.
-    SDL_Color bar = png.At(100, 15);
-    SDL_Color bg = png.At(700, 1270);
+    SDL_Color bar = png.Pixel(100, 15);
+    SDL_Color bg = png.Pixel(700, 1270);
     EXPECT_TRUE(bar.r != bg.r || bar.g != bg.g || bar.b != bg.b);
 }
 
@@ -163,10 +137,10 @@ TEST_F(WindowTest, SkeletonsShowTheNameOfWhatTheyPlay) {
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("skeletons.png"), {}, &error)) << error;
     Pixels png(Out("skeletons.png"));
-    ASSERT_NE(png.s, nullptr);
-    EXPECT_GT(png.Bright(300, 628, 420, 652), 20);  // "walk" at the world origin, the screen's centre
-    EXPECT_GT(png.Bright(260, 210, 460, 270), 20);  // the widget's animation over its dark box
-    EXPECT_EQ(png.Bright(0, 0, 720, 200), 0);
+    ASSERT_TRUE(png.loaded());
+    EXPECT_GT(png.CountBright(300, 628, 420, 652), 20);  // "walk" at the world origin, the screen's centre
+    EXPECT_GT(png.CountBright(260, 210, 460, 270), 20);  // the widget's animation over its dark box
+    EXPECT_EQ(png.CountBright(0, 0, 720, 200), 0);
 }
 
 TEST_F(WindowTest, AFrameMeshIsPaintedAroundItsHole) {
@@ -178,12 +152,12 @@ TEST_F(WindowTest, AFrameMeshIsPaintedAroundItsHole) {
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("frame.png"), {}, &error)) << error;
     Pixels png(Out("frame.png"));
-    ASSERT_NE(png.s, nullptr);
+    ASSERT_TRUE(png.loaded());
     // The cover spans 160..560 across and 440..840 down; the hole 310..410 and 590..690.
-    EXPECT_EQ(png.Bright(165, 445, 555, 585), 390 * 140) << "the frame above the hole is filled";
-    EXPECT_EQ(png.Bright(165, 595, 305, 685), 140 * 90) << "and beside it";
-    EXPECT_EQ(png.Bright(315, 595, 405, 685), 0) << "the hole shows the background";
-    EXPECT_EQ(png.Bright(0, 0, 720, 430), 0) << "nothing outside the cover";
+    EXPECT_EQ(png.CountBright(165, 445, 555, 585), 390 * 140) << "the frame above the hole is filled";
+    EXPECT_EQ(png.CountBright(165, 595, 305, 685), 140 * 90) << "and beside it";
+    EXPECT_EQ(png.CountBright(315, 595, 405, 685), 0) << "the hole shows the background";
+    EXPECT_EQ(png.CountBright(0, 0, 720, 430), 0) << "nothing outside the cover";
 }
 
 TEST_F(WindowTest, ATextInTheWorldIsDrawnAtItsPlaceThroughTheMainCamera) {
@@ -203,13 +177,13 @@ TEST_F(WindowTest, ATextInTheWorldIsDrawnAtItsPlaceThroughTheMainCamera) {
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("text_mesh.png"), {}, &error)) << error;
     Pixels png(Out("text_mesh.png"));
-    ASSERT_NE(png.s, nullptr);
+    ASSERT_TRUE(png.loaded());
     // Two letters about as wide as tall, centred on the point.
-    EXPECT_GT(png.Bright(415, 815, 505, 865), 100);
-    EXPECT_EQ(png.Bright(0, 0, 720, 815), 0);
-    EXPECT_EQ(png.Bright(0, 865, 720, 1280), 0);
-    EXPECT_EQ(png.Bright(0, 815, 415, 865), 0);
-    EXPECT_EQ(png.Bright(505, 815, 720, 865), 0);
+    EXPECT_GT(png.CountBright(415, 815, 505, 865), 100);
+    EXPECT_EQ(png.CountBright(0, 0, 720, 815), 0);
+    EXPECT_EQ(png.CountBright(0, 865, 720, 1280), 0);
+    EXPECT_EQ(png.CountBright(0, 815, 415, 865), 0);
+    EXPECT_EQ(png.CountBright(505, 815, 720, 865), 0);
 }
 
 TEST_F(WindowTest, AnImageWithAGrayscaleMaterialIsDrawnInTheLumaOfItsColourAndPicture) {
@@ -242,7 +216,7 @@ TEST_F(WindowTest, AnImageWithAGrayscaleMaterialIsDrawnInTheLumaOfItsColourAndPi
     std::string error;
     ASSERT_TRUE(RenderToPng(runtime(), Out("gray.png"), {}, &error)) << error;
     Pixels png(Out("gray.png"));
-    ASSERT_NE(png.s, nullptr);
+    ASSERT_TRUE(png.loaded());
     struct Case {
         int x, y;
         int luma;  // 255 x (0.299 r + 0.587 g + 0.114 b) of colour times picture
@@ -256,13 +230,13 @@ TEST_F(WindowTest, AnImageWithAGrayscaleMaterialIsDrawnInTheLumaOfItsColourAndPi
         {360, 340, 147, "a plain rectangle of (0.2, 0.8, 0.4)"},
     };
     for (const auto& c : cases) {
-        SDL_Color got = png.At(c.x, c.y);
+        SDL_Color got = png.Pixel(c.x, c.y);
         EXPECT_EQ(got.r, got.g) << c.what;
         EXPECT_EQ(got.g, got.b) << c.what;
         EXPECT_NEAR(got.r, c.luma, 2) << c.what;
     }
     // Without the material the picture keeps its colours.
-    SDL_Color red = png.At(310, 940), green = png.At(410, 940);
+    SDL_Color red = png.Pixel(310, 940), green = png.Pixel(410, 940);
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 50);
     EXPECT_GT(green.g, 200);
