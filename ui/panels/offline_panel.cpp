@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <utility>
 #include <vector>
 
 #include "data/save/player_data.h"
@@ -61,18 +60,8 @@ void OfflinePanel::OnShow(const std::any&) {
     if (engine::Text* t = info.get()) t->text = TimeText(pd.OfflineTime);
     playerLevel = pd.GetPlayerLevel();
     historyHighestUnlockLevel = pd.GetHistoryHighestUnlockLevel();
-    RewardPopup::Offer offer;
-    offer.panel = this;
-    offer.btn = btn.get();
-    offer.adBtn = adBtn.get();
-    offer.waitTime = wait_time;
-    offer.showBtn = [this] { ShowBtn(); };
-    offer.onResult = [this](bool watched) { OnADComplate(watched); };
-    offer.scene = "OfflinePanel";
-    offer.readyKey = AD::video_Offline;
-    offer.level = playerLevel;
-    offer.shaft = historyHighestUnlockLevel;
-    popup_.Begin(std::move(offer));
+    popup_.Begin(RewardPopup::OfferOf(*this, "OfflinePanel", AD::video_Offline, playerLevel,
+                                      historyHighestUnlockLevel));
 }
 
 void OfflinePanel::ShowBtn() {

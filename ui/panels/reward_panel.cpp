@@ -4,7 +4,6 @@
 
 #include <limits>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/save/player_data.h"
@@ -56,17 +55,8 @@ void RewardPanel::OnShow(const std::any& arg) {
     const PlayerData& pd = PlayerData::Instance();
     playerLevel = pd.GetPlayerLevel();
     historyHighestUnlockLevel = pd.GetHistoryHighestUnlockLevel();
-    RewardPopup::Offer offer;
-    offer.panel = this;
-    offer.btn = btn.get();
-    offer.adBtn = adBtn.get();
-    offer.waitTime = wait_time;
-    offer.onResult = [this](bool watched) { OnADComplate(watched); };
-    offer.scene = "RewardPanel";
-    offer.readyKey = AD::video_Turntable;
-    offer.level = playerLevel;
-    offer.shaft = historyHighestUnlockLevel;
-    popup_.Begin(std::move(offer));
+    popup_.Begin(RewardPopup::OfferOf(*this, "RewardPanel", AD::video_Turntable, playerLevel,
+                                      historyHighestUnlockLevel));
 }
 
 bool RewardPanel::Init() {

@@ -11,12 +11,15 @@
 // has paid (MarkPaid) ignores every later result until its next Begin, so a result that arrives after a
 // plain collect pays nothing and sends nothing.
 //
+// OfferOf fills an offer from a panel's usual members (`btn`, `adBtn`, `wait_time`, ShowBtn where it has
+// one, OnADComplate), for the panels that have them all.
 // AdComplete ("reward_ad_complete") and BtnClick ("reward_btn_click", ad_ready 1) use the scene, level and
 // shaft of the last Begin; each panel sends them where its own order of events puts them.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
@@ -41,6 +44,25 @@ public:
         int level = 0;                       // the player level at show
         int shaft = 0;                       // the highest shaft ever unlocked at show
     };
+
+    // The offer of a panel with the usual members: the plain button `btn` shown `wait_time` s later
+    // (through the panel's ShowBtn where it has one), the video button `adBtn` whose result goes to its
+    // OnADComplate.
+    template <class Panel>
+    static Offer OfferOf(Panel& panel, std::string scene, std::string readyKey, int level, int shaft) {
+        Offer offer;
+        offer.panel = &panel;
+        offer.btn = panel.btn.get();
+        offer.adBtn = panel.adBtn.get();
+        offer.waitTime = panel.wait_time;
+        if constexpr (requires { panel.ShowBtn(); }) offer.showBtn = [p = &panel] { p->ShowBtn(); };
+        offer.onResult = [p = &panel](bool watched) { p->OnADComplate(watched); };
+        offer.scene = std::move(scene);
+        offer.readyKey = std::move(readyKey);
+        offer.level = level;
+        offer.shaft = shaft;
+        return offer;
+    }
 
     RewardPopup() = default;
     RewardPopup(const RewardPopup&) = delete;

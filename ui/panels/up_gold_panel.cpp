@@ -1,7 +1,6 @@
 #include "ui/panels/up_gold_panel.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/save/player_data.h"
@@ -51,18 +50,8 @@ void UpGoldPanel::OnShow(const std::any& arg) {
     if (engine::Text* t = gold1Text.get()) t->text = NumberConvert::ConvertNumberToUnit(gold);
     if (engine::Text* t = gold2Text.get()) t->text = NumberConvert::ConvertNumberToUnit(gold, 12);
     historyHighestUnlockLevel = pd.GetHistoryHighestUnlockLevel();
-    RewardPopup::Offer offer;
-    offer.panel = this;
-    offer.btn = btn.get();
-    offer.adBtn = adBtn.get();
-    offer.waitTime = wait_time;
-    offer.showBtn = [this] { ShowBtn(); };
-    offer.onResult = [this](bool watched) { OnADComplate(watched); };
-    offer.scene = "UpGoldPanel";
-    offer.readyKey = AD::video_UpGold;
-    offer.level = level;
-    offer.shaft = historyHighestUnlockLevel;
-    popup_.Begin(std::move(offer));
+    popup_.Begin(
+        RewardPopup::OfferOf(*this, "UpGoldPanel", AD::video_UpGold, level, historyHighestUnlockLevel));
     if (pd.GetPlayerLevel() > kInterstitialLevel) AD::Instance()->LoadInterstitialVideo(AD::int_UpGold);
 }
 
