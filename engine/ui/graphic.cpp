@@ -65,11 +65,20 @@ void Image::SetNativeSize() {
 }
 
 Rect ScreenRectOf(const RectTransform* rt, const Canvas* canvas) {
+    // The camera once, not for each corner: finding it walks up to the root canvas.
+    return ScreenRectThrough(rt, canvas ? canvas->eventCamera() : nullptr);
+}
+
+Rect ScreenRectThrough(const RectTransform* rt, const Camera* camera) {
     Vector3 corners[4];
     rt->GetWorldCorners(corners);
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const auto& c : corners) {
-        Vector2 s = canvas ? canvas->WorldToScreen(c) : Vector2{c.x, c.y};
+        Vector2 s{c.x, c.y};
+        if (camera) {
+            const Vector3 p = camera->WorldToScreenPoint(c);
+            s = {p.x, p.y};
+        }
         minX = std::min(minX, s.x);
         minY = std::min(minY, s.y);
         maxX = std::max(maxX, s.x);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -14,6 +16,7 @@ class Camera;
 class Canvas;
 class Texture;
 class CanvasGroup;
+class Component;
 class GameObject;
 class Graphic;
 class Mask;
@@ -56,6 +59,19 @@ public:
     void CanvasesChanged() { rebuild_ = true; }
     // How many times the order was rebuilt (for tests and tools).
     uint64_t rebuildCount() const { return rebuilds_; }
+
+    // What the walk tells apart in a component, known once for each class (a dynamic cast across the
+    // shared libraries compares type names).
+    enum class Kind : uint8_t { Other, Canvas, Group, Mask, RectMask, Raycaster, Graphic };
+    class Kinds {
+    public:
+        Kind Of(const Component* c);
+
+    private:
+        std::unordered_map<const std::type_info*, Kind> kinds_;
+        const std::type_info* lastType_ = nullptr;
+        Kind lastKind_ = Kind::Other;
+    };
 
 private:
     struct Batch {
@@ -105,6 +121,8 @@ private:
     void RefreshGeometry();
     void Remember(const CanvasGroup* g);
     void Remember(const Canvas* c);
+    // A batch rebuilt over the same canvas takes the screen rectangles still current from its last build.
+    void KeepGeometry(Batch& batch);
 
     Runtime& rt_;
     bool rebuild_ = true;
@@ -117,6 +135,13 @@ private:
     std::vector<CanvasFields> canvases_;
     std::vector<GroupFields> groups_;
     std::vector<std::pair<const Mask*, bool>> masks_;
+    Kinds kinds_;
+    // The last build's lists while the next is made, and scratch space, kept so a rebuild allocates little.
+    std::vector<UIDrawItem> keptItems_;
+    std::vector<Geometry> keptGeometry_;
+    std::vector<Batch> keptBatches_;
+    std::vector<std::pair<const Graphic*, size_t>> keptIndex_;
+    std::vector<Canvas*> batchRoots_;
 };
 
 // One thing to paint. A mesh (from a graphic that draws its own, Graphic::drawsMesh) has its vertices in

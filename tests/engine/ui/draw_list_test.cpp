@@ -160,6 +160,39 @@ TEST_F(DrawListTest, EachChangeBetweenTwoReadsIsSeenAsAfresh) {
         {"a raycaster disabled",
          [](DrawListTest& t) { t.canvas->gameObject()->GetComponent<GraphicRaycaster>()->SetEnabled(false); },
          true},
+        // A rebuild keeps the rectangles of the graphics that stayed: these move one as well.
+        {"a widget switched off while its neighbour moved",
+         [](DrawListTest& t) {
+             t.a1->gameObject()->SetActive(false);
+             t.a0->rectTransform()->SetAnchoredPosition({-120, 40});
+         },
+         true},
+        {"a widget made while the camera of its canvas moved",
+         [](DrawListTest& t) {
+             Box(t.camCanvas->rectTransform(), "C1", {0, 0}, {10, 10});
+             t.camera->transform()->SetPosition({1, 0.5f, -10});
+         },
+         true},
+        {"a widget made while the camera's size changed",
+         [](DrawListTest& t) {
+             Box(t.worldCanvas->rectTransform(), "W1", {20, 20}, {10, 10});
+             t.camera->orthographicSize = 3.2f;
+         },
+         true},
+        {"a mask's graphic hidden while the mask moved",
+         [](DrawListTest& t) {
+             t.mask->showMaskGraphic = false;
+             t.viewport->rectTransform()->SetAnchoredPosition({30, 200});
+         },
+         true},
+        {"a graphic of a class of its own made beside a moved one",
+         [](DrawListTest& t) {
+             struct Plate : Image {};
+             GameObject* go = CreateUIObject("Plate", t.panel->transform());
+             go->AddComponent<Plate>()->rectTransform()->SetSizeDelta({30, 30});
+             t.a1->rectTransform()->SetAnchoredPosition({90, 10});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
