@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "engine/core/kind_of.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 
@@ -19,8 +20,7 @@ RectTransform* Graphic::rectTransform() const {
 Canvas* Graphic::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parent()) {
         for (const auto& comp : g->components()) {
-            auto* c = dynamic_cast<Canvas*>(comp.get());
-            if (c && c->enabled()) return c;
+            if (IsKindOf<Canvas>(comp.get()) && comp->enabled()) return dynamic_cast<Canvas*>(comp.get());
         }
     }
     return nullptr;
