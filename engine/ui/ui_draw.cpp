@@ -158,7 +158,7 @@ struct UIDrawList::Walker {
                 item.graphic = gr;
                 item.sortingOrder = order;
                 list.items_.push_back(item);
-                list.geometry_.push_back({gr->rectTransform(), -1, 0});
+                list.geometry_.push_back({gr->rectTransform(), -1, 0, 0});
             }
         }
         // Graphics take the state of their object once all its components are known.
@@ -216,7 +216,7 @@ void UIDrawList::Rebuild() {
         if (std::none_of(roots_.begin(), roots_.end(), [root](const auto& r) { return r.first == root; }))
             roots_.emplace_back(const_cast<GameObject*>(root), root->treeStamp());
         Remember(c);
-        Batch batch{c, items_.size(), 0, clips_.size(), 0, nullptr, 0, 0, 0, 0};
+        Batch batch{c, items_.size(), 0, clips_.size(), 0, nullptr, 0, 0, 0, 0, 0};
         // Groups above a nested canvas still apply to it.
         GroupState groups;
         bool raycasterAbove = false;
@@ -258,6 +258,7 @@ void UIDrawList::KeepGeometry(Batch& batch) {
     batch.screenHeight = old->screenHeight;
     batch.cameraRect = old->cameraRect;
     batch.cameraView = old->cameraView;
+    batch.view = old->view;
     // The batch's graphics as they were, by graphic, so each new one finds its old self.
     auto& index = keptIndex_;
     index.clear();
@@ -273,6 +274,7 @@ void UIDrawList::KeepGeometry(Batch& batch) {
         if (was.canvas != item.canvas) continue;
         // A stamp that no longer matches its transform is recomputed by the geometry pass, like any move.
         geometry_[i].stamp = keptGeometry_[it->second].stamp;
+        geometry_[i].view = keptGeometry_[it->second].view;
         item.screenRect = was.screenRect;
     }
 }
@@ -303,7 +305,7 @@ bool UIDrawList::StructureCurrent() const {
                        [](const auto& m) { return m.first->showMaskGraphic == m.second; });
 }
 
-void UIDrawList::RefreshGeometry() {
+void UIDrawList::RefreshGeometry(bool hitOnly) {
     for (Batch& b : batches_) {
         const Camera* cam = b.canvas->eventCamera();
         bool all = cam != b.camera;
@@ -325,28 +327,34 @@ void UIDrawList::RefreshGeometry() {
             b.cameraView = matrix;
         }
         b.camera = cam;
+        // A new view voids every rectangle of the batch; each is recomputed when next read.
+        if (all) b.view = detail::NextChangeStamp();
         for (size_t i = b.firstClip; i < b.endClip; ++i) {
             Clip& c = clips_[i];
             const Clip* above = c.parent >= 0 ? &clips_[static_cast<size_t>(c.parent)] : nullptr;
             c.moved = all || c.rect->gameObject()->transformStamp() != c.stamp || (above && above->moved);
             if (!c.moved) continue;
             c.stamp = c.rect->worldStamp();
-            // Every canvas of a batch maps to the screen through the batch's camera.
+            // Every canvas of a batch reaches the screen through the batch's camera.
             Rect r = ScreenRectThrough(c.rect, cam);
             c.area = above ? Intersect(above->area, r) : r;
         }
         for (size_t i = b.firstItem; i < b.endItem; ++i) {
             Geometry& g = geometry_[i];
             UIDrawItem& item = items_[i];
+            // A hit test reads only what a pointer can hit.
+            if (hitOnly && !(item.graphic->raycastTarget && item.blocksRaycasts && item.hasRaycaster))
+                continue;
             // An unchanged stamp means nothing this rectangle rests on moved (see Transform).
-            if (all || g.rect->gameObject()->transformStamp() != g.stamp) {
+            if (g.view != b.view || g.rect->gameObject()->transformStamp() != g.stamp) {
                 g.stamp = g.rect->worldStamp();
+                g.view = b.view;
                 item.screenRect = ScreenRectThrough(g.rect, cam);
             }
             // Shown only inside its camera's rectangle.
             if (g.clip >= 0) {
                 const Clip& c = clips_[static_cast<size_t>(g.clip)];
-                if (c.moved || cam) item.clip = cam ? Intersect(c.area, view) : c.area;
+                item.clip = cam ? Intersect(c.area, view) : c.area;
             } else if (cam) {
                 item.clip = view;
             }
@@ -357,7 +365,13 @@ void UIDrawList::RefreshGeometry() {
 
 const std::vector<UIDrawItem>& UIDrawList::Items() {
     if (!StructureCurrent()) Rebuild();
-    RefreshGeometry();
+    RefreshGeometry(false);
+    return items_;
+}
+
+const std::vector<UIDrawItem>& UIDrawList::HitItems() {
+    if (!StructureCurrent()) Rebuild();
+    RefreshGeometry(true);
     return items_;
 }
 

@@ -55,6 +55,10 @@ public:
 
     // Brought up to date first; valid until the next change of the widget trees.
     const std::vector<UIDrawItem>& Items();
+    // The same list brought up to date only where a pointer can hit it (raycast targets under a raycaster
+    // that no canvas group blocks): the hit test's read. The other items' rectangles and clips may be
+    // stale until the next Items().
+    const std::vector<UIDrawItem>& HitItems();
     // A canvas was enabled or disabled somewhere.
     void CanvasesChanged() { rebuild_ = true; }
     // How many times the order was rebuilt (for tests and tools).
@@ -81,6 +85,8 @@ private:
         uint64_t cameraStamp;
         float cameraSize;
         int screenWidth, screenHeight;
+        // Changes whenever the camera's view changed: a rectangle made under another is recomputed.
+        uint64_t view;
         // The camera's rectangle and view as last seen: a camera moved, resized or shaken moves what it
         // shows.
         Rect cameraRect{};
@@ -98,6 +104,7 @@ private:
         const RectTransform* rect;
         int clip;
         uint64_t stamp;
+        uint64_t view;  // the batch's view it was made under
     };
     struct CanvasFields {
         const Canvas* canvas;
@@ -118,7 +125,7 @@ private:
 
     bool StructureCurrent() const;
     void Rebuild();
-    void RefreshGeometry();
+    void RefreshGeometry(bool hitOnly);
     void Remember(const CanvasGroup* g);
     void Remember(const Canvas* c);
     // A batch rebuilt over the same canvas takes the screen rectangles still current from its last build.
