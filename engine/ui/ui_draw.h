@@ -47,7 +47,8 @@ std::vector<UIDrawItem> CollectUIDrawItems();
 // when its transform, one above it or the canvas's camera changed (moved, turned, resized, its rectangle
 // or view matrix changed; a screen-space-camera canvas is fitted to its camera's rectangle again first).
 // A canvas with a camera is clipped to that camera's rectangle. So each read answers what a fresh walk over
-// the canvases would, without one.
+// the canvases would, without one. A rebuild over the same canvases keeps the screen rectangles that are
+// still current (a graphic in the same batch, on the same canvas, not moved, under an unchanged view).
 class UIDrawList : public RuntimeService {
 public:
     explicit UIDrawList(Runtime& rt) : rt_(rt) {}
