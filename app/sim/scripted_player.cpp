@@ -536,8 +536,11 @@ bool ScriptedPlayer::Swipe() {
 }
 
 bool ScriptedPlayer::Prologue() {
-    auto* panel = engine::FindObjectOfType<StoryPanel>();
-    if (!panel || !panel->gameObject()->activeInHierarchy() || panel->closed()) return false;
+    // Through the panel manager: a search of every component at each look cost a fresh run a fifth of
+    // its time.
+    engine::GameObject* shown = ShownPanel<StoryPanel>();
+    auto* panel = shown ? shown->GetComponent<StoryPanel>() : nullptr;
+    if (!panel || panel->closed()) return false;
     if (!prologueDrawn_) {
         prologueDrawn_ = true;
         std::uniform_real_distribution<double> unit(0, 1);

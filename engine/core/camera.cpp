@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/kind_of.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
@@ -54,8 +55,12 @@ void Camera::OnDisable() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>()) {
-        if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
+    // Every active component in creation order, as FindObjectsOfType<Camera> walks them, with the class
+    // test known per class: the plain search cast each of some thousands of components.
+    for (Component* c : FindObjectsOfType<Component>()) {
+        if (!IsKindOf<Camera>(c)) continue;
+        auto* camera = dynamic_cast<Camera*>(c);
+        if (camera->enabled() && camera->gameObject()->CompareTag("MainCamera")) return camera;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/input.h"
+#include "engine/core/kind_of.h"
 #include "engine/core/runtime.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_draw.h"
@@ -12,10 +13,11 @@ RectTransform* Canvas::rectTransform() const {
 }
 
 Canvas* Canvas::parentCanvas() const {
+    // Asked for every canvas each frame (fitting) and for every rectangle put on the screen.
     for (GameObject* g = gameObject()->parent(); g; g = g->parent()) {
         for (const auto& comp : g->components()) {
-            auto* c = dynamic_cast<Canvas*>(comp.get());
-            if (c && c->enabled()) return c;
+            if (!IsKindOf<Canvas>(comp.get()) || !comp->enabled()) continue;
+            return dynamic_cast<Canvas*>(comp.get());
         }
     }
     return nullptr;

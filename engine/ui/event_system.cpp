@@ -28,7 +28,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
 
 void EventSystem::Raycast(Vector2 screen, std::vector<RaycastResult>& hits, bool firstOnly) const {
     // The kept drawing list: its screen rectangles are current, nothing is recomputed for the query.
-    const auto& items = rt_.Service<UIDrawList>().Items();
+    const auto& items = rt_.Service<UIDrawList>().HitItems();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const Graphic* g = it->graphic;
         if (!g->raycastTarget || !it->blocksRaycasts || !it->hasRaycaster) continue;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.h"
+#include "engine/core/kind_of.h"
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 
@@ -19,8 +20,7 @@ RectTransform* Graphic::rectTransform() const {
 Canvas* Graphic::canvas() const {
     for (GameObject* g = gameObject(); g; g = g->parent()) {
         for (const auto& comp : g->components()) {
-            auto* c = dynamic_cast<Canvas*>(comp.get());
-            if (c && c->enabled()) return c;
+            if (IsKindOf<Canvas>(comp.get()) && comp->enabled()) return dynamic_cast<Canvas*>(comp.get());
         }
     }
     return nullptr;
@@ -65,11 +65,20 @@ void Image::SetNativeSize() {
 }
 
 Rect ScreenRectOf(const RectTransform* rt, const Canvas* canvas) {
+    // The camera once, not for each corner: finding it walks up to the root canvas.
+    return ScreenRectThrough(rt, canvas ? canvas->eventCamera() : nullptr);
+}
+
+Rect ScreenRectThrough(const RectTransform* rt, const Camera* camera) {
     Vector3 corners[4];
     rt->GetWorldCorners(corners);
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const auto& c : corners) {
-        Vector2 s = canvas ? canvas->WorldToScreen(c) : Vector2{c.x, c.y};
+        Vector2 s{c.x, c.y};
+        if (camera) {
+            const Vector3 p = camera->WorldToScreenPoint(c);
+            s = {p.x, p.y};
+        }
         minX = std::min(minX, s.x);
         minY = std::min(minY, s.y);
         maxX = std::max(maxX, s.x);

@@ -123,5 +123,7 @@ public:
 
 // Screen-pixel bounds of a rect transform under a canvas.
 Rect ScreenRectOf(const RectTransform* rt, const Canvas* canvas);
+// The same through the canvas's event camera, already known (null: screen pixels are world units).
+Rect ScreenRectThrough(const RectTransform* rt, const Camera* camera);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/kind_of.h"
 #include "engine/resources/prefab.h"
 
 namespace engine {
@@ -22,10 +23,15 @@ bool ReadVec2(const nlohmann::json& in, const char* key, Vector2& out) {
     out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
     return true;
 }
+// The parent's rect transform, if it has one: asked at every level of every rectangle's computation.
+const RectTransform* RectParent(const Transform* t) {
+    const Transform* p = t->parent();
+    return p && IsKindOf<RectTransform>(p) ? static_cast<const RectTransform*>(p) : nullptr;
+}
 }  // namespace
 
 Vector2 RectTransform::parentSize() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = RectParent(this);
     if (!p) return {};
     Rect r = p->rect();
     return {r.width, r.height};
@@ -38,7 +44,7 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    const RectTransform* p = RectParent(this);
     if (!p) return {};
     Rect pr = p->rect();
     Vector2 ps{pr.width, pr.height};

@@ -12,9 +12,10 @@ namespace engine {
 
 namespace {
 
-Canvas* EnabledCanvas(const GameObject* g) {
-    for (Canvas* c : g->GetComponents<Canvas>()) {
-        if (c->enabled()) return c;
+Canvas* EnabledCanvas(const GameObject* g, UIDrawList::Kinds& kinds) {
+    for (const auto& comp : g->components()) {
+        Component* c = comp.get();
+        if (kinds.Of(c) == UIDrawList::Kind::Canvas && c->enabled()) return static_cast<Canvas*>(c);
     }
     return nullptr;
 }
@@ -25,13 +26,14 @@ struct GroupState {
     bool interactable = true;
 };
 
-GroupState GroupsAbove(const GameObject* start) {
+GroupState GroupsAbove(const GameObject* start, UIDrawList::Kinds& kinds) {
     // Canvas groups of the ancestors (outermost last), honouring ignoreParentGroups.
     GroupState s;
     for (const GameObject* g = start; g; g = g->parent()) {
         bool stop = false;
-        for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        for (const auto& comp : g->components()) {
+            if (kinds.Of(comp.get()) != UIDrawList::Kind::Group || !comp->enabled()) continue;
+            const auto* cg = static_cast<const CanvasGroup*>(comp.get());
             s.alpha *= cg->alpha;
             s.blocks = s.blocks && cg->blocksRaycasts;
             s.interactable = s.interactable && cg->interactable;
@@ -48,13 +50,13 @@ Rect Intersect(Rect a, Rect b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void FindBatchRoots(const GameObject* g, std::vector<Canvas*>& out) {
+void FindBatchRoots(const GameObject* g, std::vector<Canvas*>& out, UIDrawList::Kinds& kinds) {
     if (!g->activeInHierarchy()) return;
-    if (Canvas* c = EnabledCanvas(g)) {
+    if (Canvas* c = EnabledCanvas(g, kinds)) {
         if (c->isBatchRoot()) out.push_back(c);
     }
     for (const auto& child : g->children())
-        FindBatchRoots(child.get(), out);
+        FindBatchRoots(child.get(), out, kinds);
 }
 
 const GameObject* RootOf(const GameObject* g) {
@@ -66,6 +68,31 @@ const GameObject* RootOf(const GameObject* g) {
 }  // namespace
 
 // ---- the kept list -------------------------------------------------------------------------------------
+
+UIDrawList::Kind UIDrawList::Kinds::Of(const Component* c) {
+    const std::type_info* type = &typeid(*c);
+    if (type == lastType_) return lastKind_;
+    auto [it, added] = kinds_.try_emplace(type, Kind::Other);
+    if (added) {
+        // In the order the walk tells them apart: the first that fits.
+        if (dynamic_cast<const Canvas*>(c)) {
+            it->second = Kind::Canvas;
+        } else if (dynamic_cast<const CanvasGroup*>(c)) {
+            it->second = Kind::Group;
+        } else if (dynamic_cast<const Mask*>(c)) {
+            it->second = Kind::Mask;
+        } else if (dynamic_cast<const RectMask2D*>(c)) {
+            it->second = Kind::RectMask;
+        } else if (dynamic_cast<const GraphicRaycaster*>(c)) {
+            it->second = Kind::Raycaster;
+        } else if (dynamic_cast<const Graphic*>(c)) {
+            it->second = Kind::Graphic;
+        }
+    }
+    lastType_ = type;
+    lastKind_ = it->second;
+    return lastKind_;
+}
 
 UIDrawList& UIDrawList::Get() {
     return Runtime::Current().Service<UIDrawList>();
@@ -94,7 +121,10 @@ struct UIDrawList::Walker {
         for (const auto& comp : g->components()) {
             Component* c = comp.get();
             if (!c->enabled()) continue;
-            if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            const Kind kind = list.kinds_.Of(c);
+            if (kind == Kind::Other) continue;
+            if (kind == Kind::Canvas) {
+                auto* cv = static_cast<Canvas*>(c);
                 if (!top) {
                     list.Remember(cv);
                     if (cv->overrideSorting) {
@@ -105,27 +135,30 @@ struct UIDrawList::Walker {
                     }
                     canvas = cv;
                 }
-            } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+            } else if (kind == Kind::Group) {
+                auto* cg = static_cast<CanvasGroup*>(c);
                 if (top) continue;  // applied by the caller
                 list.Remember(cg);
                 if (cg->ignoreParentGroups) groups = GroupState{};
                 groups.alpha *= cg->alpha;
                 groups.blocks = groups.blocks && cg->blocksRaycasts;
                 groups.interactable = groups.interactable && cg->interactable;
-            } else if (auto* m = dynamic_cast<Mask*>(c)) {
+            } else if (kind == Kind::Mask) {
+                auto* m = static_cast<Mask*>(c);
                 list.masks_.emplace_back(m, m->showMaskGraphic);
                 mask = m;
                 clips = true;
-            } else if (dynamic_cast<RectMask2D*>(c)) {
+            } else if (kind == Kind::RectMask) {
                 clips = true;
-            } else if (dynamic_cast<GraphicRaycaster*>(c)) {
+            } else if (kind == Kind::Raycaster) {
                 raycaster = true;
-            } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
+            } else {
+                auto* gr = static_cast<Graphic*>(c);
                 UIDrawItem item;
                 item.graphic = gr;
                 item.sortingOrder = order;
                 list.items_.push_back(item);
-                list.geometry_.push_back({gr->rectTransform(), -1, 0});
+                list.geometry_.push_back({gr->rectTransform(), -1, 0, 0});
             }
         }
         // Graphics take the state of their object once all its components are known.
@@ -153,7 +186,13 @@ struct UIDrawList::Walker {
 
 void UIDrawList::Rebuild() {
     ++rebuilds_;
+    // With the same canvases as before, a graphic that stays in its batch keeps its screen rectangle and a
+    // batch its camera's state: the geometry pass then recomputes only what moved, as between two reads.
+    const bool keep = !rebuild_;
     rebuild_ = false;
+    std::swap(items_, keptItems_);
+    std::swap(geometry_, keptGeometry_);
+    std::swap(batches_, keptBatches_);
     items_.clear();
     geometry_.clear();
     clips_.clear();
@@ -162,10 +201,12 @@ void UIDrawList::Rebuild() {
     canvases_.clear();
     groups_.clear();
     masks_.clear();
-    std::vector<Canvas*> batches;
+    if (!keep) keptBatches_.clear();
+    std::vector<Canvas*>& batches = batchRoots_;
+    batches.clear();
     for (const auto& scene : rt_.scenes()) {
         for (const auto& root : scene->roots())
-            FindBatchRoots(root.get(), batches);
+            FindBatchRoots(root.get(), batches, kinds_);
     }
     std::stable_sort(batches.begin(), batches.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -175,20 +216,22 @@ void UIDrawList::Rebuild() {
         if (std::none_of(roots_.begin(), roots_.end(), [root](const auto& r) { return r.first == root; }))
             roots_.emplace_back(const_cast<GameObject*>(root), root->treeStamp());
         Remember(c);
-        Batch batch{c, items_.size(), 0, clips_.size(), 0, nullptr, 0, 0, 0, 0};
+        Batch batch{c, items_.size(), 0, clips_.size(), 0, nullptr, 0, 0, 0, 0, 0};
         // Groups above a nested canvas still apply to it.
         GroupState groups;
         bool raycasterAbove = false;
         for (const GameObject* g = go->parent(); g; g = g->parent()) {
             for (const auto& comp : g->components()) {
                 if (!comp->enabled()) continue;
-                if (auto* cg = dynamic_cast<const CanvasGroup*>(comp.get())) Remember(cg);
-                if (dynamic_cast<const GraphicRaycaster*>(comp.get())) raycasterAbove = true;
+                const Kind kind = kinds_.Of(comp.get());
+                if (kind == Kind::Group) Remember(static_cast<const CanvasGroup*>(comp.get()));
+                if (kind == Kind::Raycaster) raycasterAbove = true;
             }
         }
-        if (go->parent()) groups = GroupsAbove(go->parent());
-        for (CanvasGroup* cg : go->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        if (go->parent()) groups = GroupsAbove(go->parent(), kinds_);
+        for (const auto& comp : go->components()) {
+            if (kinds_.Of(comp.get()) != Kind::Group || !comp->enabled()) continue;
+            const auto* cg = static_cast<const CanvasGroup*>(comp.get());
             Remember(cg);
             if (cg->ignoreParentGroups) groups = GroupState{};
             groups.alpha *= cg->alpha;
@@ -199,7 +242,40 @@ void UIDrawList::Rebuild() {
         w.Visit(go, groups, -1, raycasterAbove, true);
         batch.endItem = items_.size();
         batch.endClip = clips_.size();
+        KeepGeometry(batch);
         batches_.push_back(batch);
+    }
+}
+
+void UIDrawList::KeepGeometry(Batch& batch) {
+    auto old = std::find_if(keptBatches_.begin(), keptBatches_.end(),
+                            [&](const Batch& b) { return b.canvas == batch.canvas; });
+    if (old == keptBatches_.end()) return;
+    batch.camera = old->camera;
+    batch.cameraStamp = old->cameraStamp;
+    batch.cameraSize = old->cameraSize;
+    batch.screenWidth = old->screenWidth;
+    batch.screenHeight = old->screenHeight;
+    batch.cameraRect = old->cameraRect;
+    batch.cameraView = old->cameraView;
+    batch.view = old->view;
+    // The batch's graphics as they were, by graphic, so each new one finds its old self.
+    auto& index = keptIndex_;
+    index.clear();
+    for (size_t i = old->firstItem; i < old->endItem; ++i)
+        index.emplace_back(keptItems_[i].graphic, i);
+    std::sort(index.begin(), index.end());
+    for (size_t i = batch.firstItem; i < batch.endItem; ++i) {
+        UIDrawItem& item = items_[i];
+        auto it =
+            std::lower_bound(index.begin(), index.end(), std::pair<const Graphic*, size_t>{item.graphic, 0});
+        if (it == index.end() || it->first != item.graphic) continue;
+        const UIDrawItem& was = keptItems_[it->second];
+        if (was.canvas != item.canvas) continue;
+        // A stamp that no longer matches its transform is recomputed by the geometry pass, like any move.
+        geometry_[i].stamp = keptGeometry_[it->second].stamp;
+        geometry_[i].view = keptGeometry_[it->second].view;
+        item.screenRect = was.screenRect;
     }
 }
 
@@ -229,7 +305,7 @@ bool UIDrawList::StructureCurrent() const {
                        [](const auto& m) { return m.first->showMaskGraphic == m.second; });
 }
 
-void UIDrawList::RefreshGeometry() {
+void UIDrawList::RefreshGeometry(bool hitOnly) {
     for (Batch& b : batches_) {
         const Camera* cam = b.canvas->eventCamera();
         bool all = cam != b.camera;
@@ -251,27 +327,34 @@ void UIDrawList::RefreshGeometry() {
             b.cameraView = matrix;
         }
         b.camera = cam;
+        // A new view voids every rectangle of the batch; each is recomputed when next read.
+        if (all) b.view = detail::NextChangeStamp();
         for (size_t i = b.firstClip; i < b.endClip; ++i) {
             Clip& c = clips_[i];
             const Clip* above = c.parent >= 0 ? &clips_[static_cast<size_t>(c.parent)] : nullptr;
             c.moved = all || c.rect->gameObject()->transformStamp() != c.stamp || (above && above->moved);
             if (!c.moved) continue;
             c.stamp = c.rect->worldStamp();
-            Rect r = ScreenRectOf(c.rect, c.canvas);
+            // Every canvas of a batch reaches the screen through the batch's camera.
+            Rect r = ScreenRectThrough(c.rect, cam);
             c.area = above ? Intersect(above->area, r) : r;
         }
         for (size_t i = b.firstItem; i < b.endItem; ++i) {
             Geometry& g = geometry_[i];
             UIDrawItem& item = items_[i];
+            // A hit test reads only what a pointer can hit.
+            if (hitOnly && !(item.graphic->raycastTarget && item.blocksRaycasts && item.hasRaycaster))
+                continue;
             // An unchanged stamp means nothing this rectangle rests on moved (see Transform).
-            if (all || g.rect->gameObject()->transformStamp() != g.stamp) {
+            if (g.view != b.view || g.rect->gameObject()->transformStamp() != g.stamp) {
                 g.stamp = g.rect->worldStamp();
-                item.screenRect = ScreenRectOf(g.rect, item.canvas);
+                g.view = b.view;
+                item.screenRect = ScreenRectThrough(g.rect, cam);
             }
             // Shown only inside its camera's rectangle.
             if (g.clip >= 0) {
                 const Clip& c = clips_[static_cast<size_t>(g.clip)];
-                if (c.moved || cam) item.clip = cam ? Intersect(c.area, view) : c.area;
+                item.clip = cam ? Intersect(c.area, view) : c.area;
             } else if (cam) {
                 item.clip = view;
             }
@@ -282,7 +365,13 @@ void UIDrawList::RefreshGeometry() {
 
 const std::vector<UIDrawItem>& UIDrawList::Items() {
     if (!StructureCurrent()) Rebuild();
-    RefreshGeometry();
+    RefreshGeometry(false);
+    return items_;
+}
+
+const std::vector<UIDrawItem>& UIDrawList::HitItems() {
+    if (!StructureCurrent()) Rebuild();
+    RefreshGeometry(true);
     return items_;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -14,6 +16,7 @@ class Camera;
 class Canvas;
 class Texture;
 class CanvasGroup;
+class Component;
 class GameObject;
 class Graphic;
 class Mask;
@@ -44,7 +47,8 @@ std::vector<UIDrawItem> CollectUIDrawItems();
 // when its transform, one above it or the canvas's camera changed (moved, turned, resized, its rectangle
 // or view matrix changed; a screen-space-camera canvas is fitted to its camera's rectangle again first).
 // A canvas with a camera is clipped to that camera's rectangle. So each read answers what a fresh walk over
-// the canvases would, without one.
+// the canvases would, without one. A rebuild over the same canvases keeps the screen rectangles that are
+// still current (a graphic in the same batch, on the same canvas, not moved, under an unchanged view).
 class UIDrawList : public RuntimeService {
 public:
     explicit UIDrawList(Runtime& rt) : rt_(rt) {}
@@ -52,10 +56,27 @@ public:
 
     // Brought up to date first; valid until the next change of the widget trees.
     const std::vector<UIDrawItem>& Items();
+    // The same list brought up to date only where a pointer can hit it (raycast targets under a raycaster
+    // that no canvas group blocks): the hit test's read. The other items' rectangles and clips may be
+    // stale until the next Items().
+    const std::vector<UIDrawItem>& HitItems();
     // A canvas was enabled or disabled somewhere.
     void CanvasesChanged() { rebuild_ = true; }
     // How many times the order was rebuilt (for tests and tools).
     uint64_t rebuildCount() const { return rebuilds_; }
+
+    // What the walk tells apart in a component, known once for each class (a dynamic cast across the
+    // shared libraries compares type names).
+    enum class Kind : uint8_t { Other, Canvas, Group, Mask, RectMask, Raycaster, Graphic };
+    class Kinds {
+    public:
+        Kind Of(const Component* c);
+
+    private:
+        std::unordered_map<const std::type_info*, Kind> kinds_;
+        const std::type_info* lastType_ = nullptr;
+        Kind lastKind_ = Kind::Other;
+    };
 
 private:
     struct Batch {
@@ -65,6 +86,8 @@ private:
         uint64_t cameraStamp;
         float cameraSize;
         int screenWidth, screenHeight;
+        // Changes whenever the camera's view changed: a rectangle made under another is recomputed.
+        uint64_t view;
         // The camera's rectangle and view as last seen: a camera moved, resized or shaken moves what it
         // shows.
         Rect cameraRect{};
@@ -82,6 +105,7 @@ private:
         const RectTransform* rect;
         int clip;
         uint64_t stamp;
+        uint64_t view;  // the batch's view it was made under
     };
     struct CanvasFields {
         const Canvas* canvas;
@@ -102,9 +126,11 @@ private:
 
     bool StructureCurrent() const;
     void Rebuild();
-    void RefreshGeometry();
+    void RefreshGeometry(bool hitOnly);
     void Remember(const CanvasGroup* g);
     void Remember(const Canvas* c);
+    // A batch rebuilt over the same canvas takes the screen rectangles still current from its last build.
+    void KeepGeometry(Batch& batch);
 
     Runtime& rt_;
     bool rebuild_ = true;
@@ -117,6 +143,13 @@ private:
     std::vector<CanvasFields> canvases_;
     std::vector<GroupFields> groups_;
     std::vector<std::pair<const Mask*, bool>> masks_;
+    Kinds kinds_;
+    // The last build's lists while the next is made, and scratch space, kept so a rebuild allocates little.
+    std::vector<UIDrawItem> keptItems_;
+    std::vector<Geometry> keptGeometry_;
+    std::vector<Batch> keptBatches_;
+    std::vector<std::pair<const Graphic*, size_t>> keptIndex_;
+    std::vector<Canvas*> batchRoots_;
 };
 
 // One thing to paint. A mesh (from a graphic that draws its own, Graphic::drawsMesh) has its vertices in

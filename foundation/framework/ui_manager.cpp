@@ -1,6 +1,9 @@
 #include "foundation/framework/ui_manager.h"
 
 #include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/exception.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +19,14 @@ bool Active(const BaseUI* ui) {
 }
 bool Gone(const BaseUI* ui) {
     return !ui || ui->IsPendingDestroy() || ui->gameObject()->IsPendingDestroy();
+}
+// A panel's name (its class's short name), known once per class: making it for every live panel at each
+// look-up was a large share of a headless run.
+const std::string& NameOf(const BaseUI* ui) {
+    static std::unordered_map<const std::type_info*, std::string> names;
+    auto [it, added] = names.try_emplace(&typeid(*ui));
+    if (added) it->second = ui->UIName();
+    return it->second;
 }
 }  // namespace
 
@@ -180,16 +191,16 @@ std::vector<BaseUI*> UIManager::LivePanels() const {
 }
 
 BaseUI* UIManager::FindUI(std::string_view uiName) const {
-    for (BaseUI* ui : LivePanels()) {
-        if (ui->UIName() == uiName) return ui;
+    for (const auto& h : _allInstanceUI) {
+        if (BaseUI* ui = h.get(); ui && NameOf(ui) == uiName) return ui;
     }
     return nullptr;
 }
 
 std::vector<BaseUI*> UIManager::FindUIs(std::string_view uiName) const {
     std::vector<BaseUI*> out;
-    for (BaseUI* ui : LivePanels()) {
-        if (ui->UIName() == uiName) out.push_back(ui);
+    for (const auto& h : _allInstanceUI) {
+        if (BaseUI* ui = h.get(); ui && NameOf(ui) == uiName) out.push_back(ui);
     }
     return out;
 }

@@ -187,6 +187,38 @@ TEST_F(CameraTest, AllCamerasAreTheEnabledActiveOnesByDepth) {
     EXPECT_FALSE(c->ContainsScreenPoint({10, 10}));
 }
 
+// A camera of a class of its own is a camera too.
+class FollowCamera : public Camera {};
+class Idle : public engine::Component {};
+
+TEST_F(CameraTest, TheMainCameraIsTheFirstMadeEnabledActiveCameraTaggedSo) {
+    auto tagged = [](Camera* c) {
+        c->gameObject()->SetTag("MainCamera");
+        return c;
+    };
+    // Other components first, so the search passes classes that are no camera.
+    GameObject::Create("holder")->AddComponent<Idle>();
+    EXPECT_EQ(Camera::main(), nullptr);
+    NewCamera("untagged", {});
+    Camera* off = tagged(NewCamera("off", {}));
+    off->SetEnabled(false);
+    Camera* hidden = tagged(NewCamera("hidden", {}));
+    hidden->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* follow = tagged(GameObject::Create("follow")->AddComponent<FollowCamera>());
+    Camera* plain = tagged(NewCamera("plain", {}, 5));
+    EXPECT_EQ(Camera::main(), follow) << "the first made, whatever its depth or class";
+    follow->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), plain);
+    off->SetEnabled(true);
+    EXPECT_EQ(Camera::main(), off) << "made before the others";
+    off->gameObject()->SetTag("Untagged");
+    hidden->gameObject()->SetActive(true);
+    EXPECT_EQ(Camera::main(), hidden);
+    engine::Object::DestroyImmediate(hidden->gameObject());
+    EXPECT_EQ(Camera::main(), plain);
+}
+
 class StepProbe : public engine::Component {
 public:
     std::vector<std::string>* log = nullptr;

@@ -76,6 +76,7 @@ public:  // the table's changes reach these
         worldCanvas->rectTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
         worldCanvas->rectTransform()->SetPosition({-2, 2, 0});
         w0 = Box(worldCanvas->rectTransform(), "W0", {0, 0}, {100, 100});
+        w0->raycastTarget = false;  // drawn, never hit: a hit test leaves its rectangle to the next read
     }
 
     // A list built from nothing, as the first read of a new runtime would.
@@ -160,24 +161,79 @@ TEST_F(DrawListTest, EachChangeBetweenTwoReadsIsSeenAsAfresh) {
         {"a raycaster disabled",
          [](DrawListTest& t) { t.canvas->gameObject()->GetComponent<GraphicRaycaster>()->SetEnabled(false); },
          true},
+        // A rebuild keeps the rectangles of the graphics that stayed: these move one as well.
+        {"a widget switched off while its neighbour moved",
+         [](DrawListTest& t) {
+             t.a1->gameObject()->SetActive(false);
+             t.a0->rectTransform()->SetAnchoredPosition({-120, 40});
+         },
+         true},
+        {"a widget made while the camera of its canvas moved",
+         [](DrawListTest& t) {
+             Box(t.camCanvas->rectTransform(), "C1", {0, 0}, {10, 10});
+             t.camera->transform()->SetPosition({1, 0.5f, -10});
+         },
+         true},
+        {"a widget made while the camera's size changed",
+         [](DrawListTest& t) {
+             Box(t.worldCanvas->rectTransform(), "W1", {20, 20}, {10, 10});
+             t.camera->orthographicSize = 3.2f;
+         },
+         true},
+        {"a mask's graphic hidden while the mask moved",
+         [](DrawListTest& t) {
+             t.mask->showMaskGraphic = false;
+             t.viewport->rectTransform()->SetAnchoredPosition({30, 200});
+         },
+         true},
+        {"a graphic of a class of its own made beside a moved one",
+         [](DrawListTest& t) {
+             struct Plate : Image {};
+             GameObject* go = CreateUIObject("Plate", t.panel->transform());
+             go->AddComponent<Plate>()->rectTransform()->SetSizeDelta({30, 30});
+             t.a1->rectTransform()->SetAnchoredPosition({90, 10});
+         },
+         true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restart();
-        Build();
-        Step();
-        auto& list = UIDrawList::Get();
-        auto before = Describe(list.Items());
-        ASSERT_EQ(before, Fresh());
-        uint64_t rebuilds = list.rebuildCount();
-        EXPECT_EQ(Describe(list.Items()), before);
-        EXPECT_EQ(list.rebuildCount(), rebuilds) << "nothing changed, nothing rebuilt";
-        c.change(*this);
-        auto after = Describe(list.Items());
-        EXPECT_NE(after, before) << "the change should show";
-        EXPECT_EQ(after, Fresh());
-        EXPECT_EQ(list.rebuildCount() > rebuilds, c.rebuildsOrder);
+    // Each change read at once, and read after a hit test has brought up to date what a pointer can hit.
+    for (const bool hitFirst : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (hitFirst ? ", read after a hit test" : ""));
+            Restart();
+            Build();
+            Step();
+            auto& list = UIDrawList::Get();
+            auto before = Describe(list.Items());
+            ASSERT_EQ(before, Fresh());
+            uint64_t rebuilds = list.rebuildCount();
+            EXPECT_EQ(Describe(list.Items()), before);
+            EXPECT_EQ(list.rebuildCount(), rebuilds) << "nothing changed, nothing rebuilt";
+            c.change(*this);
+            if (hitFirst) EventSystem::Get().RaycastAll({360, 640});
+            auto after = Describe(list.Items());
+            EXPECT_NE(after, before) << "the change should show";
+            EXPECT_EQ(after, Fresh());
+            EXPECT_EQ(list.rebuildCount() > rebuilds, c.rebuildsOrder);
+        }
     }
+}
+
+TEST_F(DrawListTest, AGraphicThatBecomesAHitTargetAfterItsCameraMovedIsHitWhereItNowShows) {
+    Build();
+    Step();
+    UIDrawList::Get().Items();  // drawn: W0's rectangle is known
+    auto& events = EventSystem::Get();
+    const Vector2 at = EventSystem::ScreenPointOf(w0->gameObject());
+    EXPECT_EQ(events.ObjectAt(at), nullptr) << "W0 takes no hits";
+    // The camera moves while W0 is no target (its world canvas stays, so it moves on the screen): the hit
+    // test in between leaves its rectangle alone.
+    camera->transform()->SetPosition({1, 0.5f, -10});
+    const Vector2 now = EventSystem::ScreenPointOf(w0->gameObject());
+    ASSERT_GT((now - at).magnitude(), 60);
+    EXPECT_EQ(events.ObjectAt(now), nullptr);
+    w0->raycastTarget = true;
+    EXPECT_EQ(events.ObjectAt(now), w0->gameObject());
+    EXPECT_EQ(events.ObjectAt(at), nullptr) << "not where it showed before the camera moved";
 }
 
 TEST_F(DrawListTest, ARectMovedAWidgetSwitchedOffAndAPanelReparentedInOneFrameAreSeenByTheNextQuery) {
