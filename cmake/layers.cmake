@@ -1,6 +1,18 @@
 # One shared library per layer folder (so a layer that reaches above itself fails
 # to link, and self-registering types always load). Sources are picked up from the folder,
 # so adding a file never needs a CMake edit; a layer links only what it names.
+# The standard library, the formatter and the JSON library make most of what each source file parses; a
+# library of many files parses them once. A small one would spend more on the header than it saves. The
+# static checks read the sources without it (scripts/lint), so a missing include still shows there.
+function(_minecastle_library_pch name)
+  list(LENGTH ARGN _count)
+  if(MINECASTLE_PCH AND _count GREATER_EQUAL 8)
+    target_precompile_headers(${name} PRIVATE
+      <algorithm> <any> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional>
+      <string> <string_view> <utility> <vector> <fmt/format.h> <nlohmann/json.hpp>)
+  endif()
+endfunction()
+
 function(_minecastle_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(L_SOURCES)
@@ -11,6 +23,7 @@ function(_minecastle_library name)
       target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
     target_link_libraries(${name} PUBLIC project_options ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+    _minecastle_library_pch(${name} ${L_SOURCES})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE project_options ${L_DEPS})

@@ -220,7 +220,7 @@ namespace engine {
 
 template <class T>
 struct FieldCodec<bt::Shared<T>> {
-    static std::string Name() { return std::string("shared ") + FieldCodec<T>::Name(); }
+    static std::string Name() { return PrefixedTypeName("shared ", FieldCodec<T>::Name()); }
     static void Read(bt::Shared<T>& out, const Json& v, ReadContext& ctx) {
         bool global = v.is_object() && v.size() == 1 && v.contains("global");
         bool local = v.is_object() && v.size() == 1 && v.contains("var");

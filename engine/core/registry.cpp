@@ -178,6 +178,12 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second.get();
 }
 
+std::string PrefixedTypeName(std::string_view prefix, const std::string& name) {
+    std::string out(prefix);
+    out += name;
+    return out;
+}
+
 std::string TypeNameOf(const std::type_info& type, bool full) {
     if (const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(type)))
         return full ? info->fullName : info->name;

@@ -417,6 +417,9 @@ TypeBuilder<T>& TypeBuilder<T>::Base() {
 
 // The registered name of a type, or its demangled C++ name with "::" written as ".".
 std::string TypeNameOf(const std::type_info& type, bool full = true);
+// A composite type's name ("list of ..."), built out of line: GCC 12 reports the inlined sum, moved into
+// a field's type name, as out of bounds where it is not.
+std::string PrefixedTypeName(std::string_view prefix, const std::string& name);
 
 // Calls the registered text-callable method of that name on every component of the object that has one
 // (animation events); the argument is passed to methods that take one. Answers how many were called.
@@ -599,7 +602,7 @@ struct FieldCodec<AnimationCurve> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static std::string Name() { return std::string("list of ") + FieldCodec<T>::Name(); }
+    static std::string Name() { return PrefixedTypeName("list of ", FieldCodec<T>::Name()); }
     static void Read(std::vector<T>& out, const Json& v, ReadContext& ctx) {
         if (!v.is_array()) detail::CodecError("a list", v);
         out.clear();

@@ -1,5 +1,7 @@
 #include "services/native/channel_settings.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -19,7 +21,7 @@ ENGINE_REGISTRATION(ChannelSettings) {
 
 const ChannelSettings* ChannelSettings::Load() {
     const auto* settings = engine::Resources::Load<ChannelSettings>(kPath);
-    if (!settings) engine::Debug::LogError(std::string(kPath) + " 资源不存在!");
+    if (!settings) engine::Debug::LogError(fmt::format("{} 资源不存在!", kPath));
     return settings;
 }
 
