@@ -72,6 +72,7 @@ std::vector<std::pair<std::string, std::string>> PlayerPaths::PanelWidgets() {
             {"RebornPanel", "Window/closeBtn"},
             {"RebornPanel", "tips/Box/freeBtn"},
             {"RebornPanel", "tips/Box/adBtn"},
+            {"RebornPanel", "tips/Box/closeTips"},
             {"RebornTipsPanel", "Window/btn"},
             {"RebornTipsPanel", "Window/closeBtn"},
             {"CashOutPanel", "Window/closeBtn"}};
@@ -743,6 +744,11 @@ bool ScriptedPlayer::Progress() {
     if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
         if (GameWorld::HasInstance() && GameWorld::Instance()->IsReborning()) return true;  // the wait
         if (reborn->tips.get() && reborn->tips->activeSelf()) {
+            // The tutorial opens the confirmation at the first gate; a player not done with the run says no.
+            if (!wanted) {
+                Tap(At(reborn, "tips/Box/closeTips"), "close-reborn-tips");
+                return true;
+            }
             std::bernoulli_distribution video(options_.videoRate);
             engine::GameObject* ad = At(reborn, "tips/Box/adBtn");
             const bool byVideo = Usable(ad) && video(random_);
@@ -779,6 +785,8 @@ bool ScriptedPlayer::Progress() {
     // Only the display itself: another panel above it covers the buttons. The toast's panel stays up once a
     // toast has shown and covers nothing (its messages take no pointer).
     for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
+        // The guide's panel takes no pointer without its cover (the tutorial rule plays that first).
+        if (p->gameObject()->name().rfind(PlayerPaths::kGuidePanel, 0) == 0) continue;
         if (p != hud && !dynamic_cast<Vessmark::Toast*>(p) && p->gameObject()->activeInHierarchy() &&
             Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
             return false;
