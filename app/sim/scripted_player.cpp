@@ -607,6 +607,7 @@ bool ScriptedPlayer::Diamonds() {
 
 bool ScriptedPlayer::Upgrade() {
     engine::GameObject* cheapest = nullptr;
+    engine::GameObject* away = nullptr;
     double price = std::numeric_limits<double>::max();
     for (engine::GameObject* shaft : Shafts()) {
         for (const char* quick : {PlayerPaths::kUpgradeTen, PlayerPaths::kUpgradeFive}) {
@@ -619,6 +620,7 @@ bool ScriptedPlayer::Upgrade() {
         engine::GameObject* one = Under(shaft, PlayerPaths::kUpgradeOne);
         engine::GameObject* holder = Under(shaft, PlayerPaths::kUpgrade);
         const auto* upgrade = holder ? holder->GetComponent<UpgradeButton>() : nullptr;
+        if (upgrade && Usable(one) && !InView(one) && !away) away = one;
         if (!upgrade || !Usable(one) || !InView(one)) continue;
         const double need = upgrade->NeedGolds()[0];
         if (need > 0 && need < price) {
@@ -626,7 +628,9 @@ bool ScriptedPlayer::Upgrade() {
             cheapest = one;
         }
     }
-    if (!cheapest) return false;
+    // Nothing in view to buy, but the gold pays a level of a shaft above or below: a person scrolls there
+    // (a shaft just opened deep down starts at level 1 and pays best).
+    if (!cheapest) return away && DragTowards(away);
     Tap(cheapest, "upgrade");
     return true;
 }
@@ -933,7 +937,10 @@ void ScriptedPlayer::SettleHold() {
 bool ScriptedPlayer::HeroScreens() {
     if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
     if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
-    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) return InPicker(p);
+    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) {
+        slotTaps_ = 0;
+        return InPicker(p);
+    }
     if (engine::GameObject* p = OpenPanel("CastlePanel")) return InCastle(p);
     if (engine::GameObject* p = OpenPanel("HeroPanel")) return InCollection(p);
     if (Now() + 1e-9 < screensNext_) return false;
@@ -949,6 +956,11 @@ bool ScriptedPlayer::OpenScreens() {
                 engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
                 if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) || !InView(b->gameObject()))
                     continue;
+                // Taps that opened no picker (the slot lies under another widget) are not repeated for a
+                // while: the castle panel's rows place the hero as well.
+                if (slotTaps_ >= 3 && Now() < slotTapsPause_) continue;
+                if (slotTaps_ >= 3) slotTaps_ = 0;
+                if (++slotTaps_ >= 3) slotTapsPause_ = Now() + 120;
                 Tap(b->gameObject(), "slot-add");
                 return true;
             }

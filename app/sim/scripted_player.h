@@ -287,6 +287,9 @@ private:
     bool collectionActed_ = false;
     // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
     double spendSince_ = -1;
+    // Slot taps since a hero picker last opened, and until when they rest after three in vain.
+    int slotTaps_ = 0;
+    double slotTapsPause_ = 0;
     // The hero whose level-up button is held (0: none) and its level when the press began.
     int heldHero_ = 0;
     int heldFrom_ = 0;
