@@ -101,7 +101,7 @@ CASTLE_TIERS = [  # (first level, model name, display name)
     (21, "T5", "龙焰城堡"),
     (26, "T6", "天空之城"),
 ]
-CASTLE_HP = 3000  # hit points at level 1; 20 % more a level
+CASTLE_HP = 5000  # hit points at level 1; 20 % more a level
 # diamonds to go from level n to n + 1 (the last level has no next)
 CASTLE_PRICE = [10, 15, 20, 25, 30, 40, 50, 60, 70, 80,
                 100, 120, 140, 160, 180, 220, 260, 300, 340, 380,
@@ -630,7 +630,7 @@ SHAFT_UNLOCK_CASTLE = [1, 1, 2, 3, 5, 6, 8, 9, 11, 12,
                        14, 15, 17, 18, 20, 21, 23, 25, 27, 29]
 
 # Income grows about as fast as the stages get harder (tuned on the scripted player's runs).
-SHAFT_RATIO = 2.2        # level-1 output of a shaft over the one above it
+SHAFT_RATIO = 2.0        # level-1 output of a shaft over the one above it
 BASE_OUTPUT = 4.0        # gold one miner of shaft 1 delivers at level 1
 OUTPUT_GROWTH = 1.05     # per summoner level
 COST_GROWTH = 1.07       # per summoner level
@@ -710,9 +710,9 @@ def level_exp(lv):
 # Gold per second a player typically earns at a player level (the scripted
 # player's runs, rounded up); between the points the curve is log-linear,
 # past the last point it grows 2 % a level.
-EXPECTED_INCOME = [(1, 2), (5, 32), (10, 850), (20, 2.9e4), (30, 2.8e5),
-                   (40, 1.4e6), (50, 7.8e6), (60, 1.4e7), (80, 1.7e8),
-                   (100, 1e9), (120, 4.9e9), (140, 2.3e10)]
+EXPECTED_INCOME = [(1, 2), (5, 29), (10, 640), (20, 1.8e4), (30, 1.6e5),
+                   (40, 6.5e5), (50, 3.3e6), (60, 4.9e6), (80, 4.9e7),
+                   (100, 2.4e8), (120, 9.7e8), (140, 3.8e9)]
 AWARD_SECONDS = 40      # a level-up pays about this many seconds of income
 HERO_SECONDS = 2        # a hero level costs about this many (times quality)
 
@@ -727,8 +727,13 @@ def expected_income(lv):
     return v1 * 1.02 ** (lv - l1)   # no new shafts past the last one
 
 
+# The first levels of a run pay at least this much gold a level, so a new run (after a rebirth
+# too) gets going within minutes while its stages are still easy.
+AWARD_FLOOR = 5000
+
+
 def level_award(lv):
-    return nice(max(200.0, AWARD_SECONDS * expected_income(lv)), 2)
+    return nice(max(AWARD_FLOOR * lv, AWARD_SECONDS * expected_income(lv)), 2)
 
 
 def build_levels():
