@@ -72,6 +72,7 @@ std::vector<std::pair<std::string, std::string>> PlayerPaths::PanelWidgets() {
             {"RebornPanel", "Window/closeBtn"},
             {"RebornPanel", "tips/Box/freeBtn"},
             {"RebornPanel", "tips/Box/adBtn"},
+            {"RebornPanel", "tips/Box/closeTips"},
             {"RebornTipsPanel", "Window/btn"},
             {"RebornTipsPanel", "Window/closeBtn"},
             {"CashOutPanel", "Window/closeBtn"}};
@@ -609,6 +610,7 @@ bool ScriptedPlayer::Diamonds() {
 
 bool ScriptedPlayer::Upgrade() {
     engine::GameObject* cheapest = nullptr;
+    engine::GameObject* away = nullptr;
     double price = std::numeric_limits<double>::max();
     for (engine::GameObject* shaft : Shafts()) {
         for (const char* quick : {PlayerPaths::kUpgradeTen, PlayerPaths::kUpgradeFive}) {
@@ -621,6 +623,7 @@ bool ScriptedPlayer::Upgrade() {
         engine::GameObject* one = Under(shaft, PlayerPaths::kUpgradeOne);
         engine::GameObject* holder = Under(shaft, PlayerPaths::kUpgrade);
         const auto* upgrade = holder ? holder->GetComponent<UpgradeButton>() : nullptr;
+        if (upgrade && Usable(one) && !InView(one) && !away) away = one;
         if (!upgrade || !Usable(one) || !InView(one)) continue;
         const double need = upgrade->NeedGolds()[0];
         if (need > 0 && need < price) {
@@ -628,7 +631,9 @@ bool ScriptedPlayer::Upgrade() {
             cheapest = one;
         }
     }
-    if (!cheapest) return false;
+    // Nothing in view to buy, but the gold pays a level of a shaft above or below: a person scrolls there
+    // (a shaft just opened deep down starts at level 1 and pays best).
+    if (!cheapest) return away && DragTowards(away);
     Tap(cheapest, "upgrade");
     return true;
 }
@@ -746,6 +751,11 @@ bool ScriptedPlayer::Progress() {
     if (auto* reborn = dynamic_cast<RebornPanel*>(ShownUI("RebornPanel"))) {
         if (GameWorld::HasInstance() && GameWorld::Instance()->IsReborning()) return true;  // the wait
         if (reborn->tips.get() && reborn->tips->activeSelf()) {
+            // The tutorial opens the confirmation at the first gate; a player not done with the run says no.
+            if (!wanted) {
+                Tap(At(reborn, "tips/Box/closeTips"), "close-reborn-tips");
+                return true;
+            }
             std::bernoulli_distribution video(options_.videoRate);
             engine::GameObject* ad = At(reborn, "tips/Box/adBtn");
             const bool byVideo = Usable(ad) && video(random_);
@@ -782,6 +792,8 @@ bool ScriptedPlayer::Progress() {
     // Only the display itself: another panel above it covers the buttons. The toast's panel stays up once a
     // toast has shown and covers nothing (its messages take no pointer).
     for (Vessmark::BaseUI* p : Vessmark::UIManager::Instance()->LivePanels()) {
+        // The guide's panel takes no pointer without its cover (the tutorial rule plays that first).
+        if (p->gameObject()->name().rfind(PlayerPaths::kGuidePanel, 0) == 0) continue;
         if (p != hud && !dynamic_cast<Vessmark::Toast*>(p) && p->gameObject()->activeInHierarchy() &&
             Vessmark::UIManager::Instance()->FindUILayerInfo(p) >= 4)
             return false;
@@ -928,7 +940,10 @@ void ScriptedPlayer::SettleHold() {
 bool ScriptedPlayer::HeroScreens() {
     if (engine::GameObject* p = OpenPanel("PreviewPanel")) return CloseScreen(p, "preview");
     if (engine::GameObject* p = OpenPanel("HeroInfoPanel")) return InHeroDetail(p);
-    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) return InPicker(p);
+    if (engine::GameObject* p = OpenPanel("HeroChoosePanel")) {
+        slotTaps_ = 0;
+        return InPicker(p);
+    }
     if (engine::GameObject* p = OpenPanel("CastlePanel")) return InCastle(p);
     if (engine::GameObject* p = OpenPanel("HeroPanel")) return InCollection(p);
     if (Now() + 1e-9 < screensNext_) return false;
@@ -944,6 +959,11 @@ bool ScriptedPlayer::OpenScreens() {
                 engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
                 if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) || !InView(b->gameObject()))
                     continue;
+                // Taps that opened no picker (the slot lies under another widget) are not repeated for a
+                // while: the castle panel's rows place the hero as well.
+                if (slotTaps_ >= 3 && Now() < slotTapsPause_) continue;
+                if (slotTaps_ >= 3) slotTaps_ = 0;
+                if (++slotTaps_ >= 3) slotTapsPause_ = Now() + 120;
                 Tap(b->gameObject(), "slot-add");
                 return true;
             }

@@ -19,14 +19,16 @@
 //            `videoRate` of the offers (drawn once an offer);
 //   diamonds an interactable diamond collect on a shaft in view;
 //   upgrade  on the shafts in view: an open quick upgrade (x10, else x5) when shown and interactable, else
-//            the cheapest interactable upgrade button.
+//            the cheapest interactable upgrade button; with none in view, the mine view dragged towards
+//            the first shaft out of view whose upgrade button is interactable.
 //   progress the rebirth, wheel and offer panels (before the rules above, once one of them shows):
 //            the wheel's free spin once a day, then waiting for the prize and closing; the display's buff
 //            offer while its video is ready, once an offer; the rebirth when its button is open, its level
 //            gate met and the reward reaches `rebornMinReward`, the run stalled (no new shaft, castle or
 //            player level for `stallSeconds`) or the castle fell `rebornFalls` times within
 //            `rebornFallWindow` s, and the gold buys no more levels of placed heroes (it waits up to
-//            `spendBeforeReborn` s for that), confirmed by video for a share `videoRate`; after it the
+//            `spendBeforeReborn` s for that), confirmed by video for a share `videoRate` (a confirmation
+//            the tutorial opened while no rebirth is wanted is closed with `closeTips`); after it the
 //            chooser's first attribute while choices are pending; attribute levels while the diamonds exceed
 //            the price plus `castleReserve` (kept for the castle); the cash-out panel every `cashOutEvery` s,
 //            closed.
@@ -287,6 +289,9 @@ private:
     bool collectionActed_ = false;
     // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
     double spendSince_ = -1;
+    // Slot taps since a hero picker last opened, and until when they rest after three in vain.
+    int slotTaps_ = 0;
+    double slotTapsPause_ = 0;
     // The hero whose level-up button is held (0: none) and its level when the press began.
     int heldHero_ = 0;
     int heldFrom_ = 0;

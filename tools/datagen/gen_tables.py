@@ -101,7 +101,7 @@ CASTLE_TIERS = [  # (first level, model name, display name)
     (21, "T5", "龙焰城堡"),
     (26, "T6", "天空之城"),
 ]
-CASTLE_HP = 3000  # hit points at level 1; 20 % more a level
+CASTLE_HP = 5000  # hit points at level 1; 20 % more a level
 # diamonds to go from level n to n + 1 (the last level has no next)
 CASTLE_PRICE = [10, 15, 20, 25, 30, 40, 50, 60, 70, 80,
                 100, 120, 140, 160, 180, 220, 260, 300, 340, 380,
@@ -240,10 +240,13 @@ TOP_STAR_FRAGMENTS = 9999  # star 5 has no next star; keeps the red dot quiet
 AWAKEN_LEVEL = 50          # heroes switch to their second skill here
 
 
+HERO_GROWTH = 1.03  # on top of the linear part: heroes keep up with the growing packs
+
+
 def hero_factor(lv):
     """Multiplier of base attack and hit points; quarter steps, so every
     value is exact in single precision."""
-    return 0.25 + 0.75 * lv
+    return math.floor((0.25 + 0.75 * lv) * HERO_GROWTH ** (lv - 1) * 4) / 4
 
 
 def hero_skill_ids(h):
@@ -332,8 +335,11 @@ BOSSES = [
     ("深渊领主", 60, 0.5, 8),
     ("混沌魔王", 60, 0.5, 8),
 ]
-# The wave monsters' hit points and attack over the figures above (tuned on the scripted player's runs).
+# The wave monsters' hit points and attack over the figures above (tuned on the scripted player's runs);
+# each kind is also MONSTER_HP_STEP times as tough as the one before it, so the stages get harder
+# about as fast as the income grows.
 MONSTER_HP = 0.35
+MONSTER_HP_STEP = 1.2
 MONSTER_ATK = 0.3
 STORY_MONSTER = 1
 FIRST_MONSTER = 2
@@ -358,7 +364,7 @@ def build_monsters():
                 type=0, res="Prefabs/Monster/Monster_01")]
     for i, (name, hp, spd, atk, sk) in enumerate(MONSTERS):
         mid = FIRST_MONSTER + i
-        rows.append(row("MonsterCfg", id=mid, sub_id=GROUP, baseHP=max(4, round(hp * MONSTER_HP)),
+        rows.append(row("MonsterCfg", id=mid, sub_id=GROUP, baseHP=max(4, round(hp * MONSTER_HP * MONSTER_HP_STEP ** i)),
                         baseSpeed=spd, baseAtk=max(1, round(atk * MONSTER_ATK)), skillIDs=[SKILL_ID[sk]],
                         type=0, res="Prefabs/Monster/Monster_%02d" % mid))
     for b, (name, hp, spd, atk) in enumerate(BOSSES):
@@ -623,10 +629,11 @@ SHAFT_UNLOCK_LV = [1, 2, 6, 10, 15, 20, 26, 32, 38, 45,
 SHAFT_UNLOCK_CASTLE = [1, 1, 2, 3, 5, 6, 8, 9, 11, 12,
                        14, 15, 17, 18, 20, 21, 23, 25, 27, 29]
 
-SHAFT_RATIO = 3.2        # level-1 output of a shaft over the one above it
+# Income grows about as fast as the stages get harder (tuned on the scripted player's runs).
+SHAFT_RATIO = 2.0        # level-1 output of a shaft over the one above it
 BASE_OUTPUT = 4.0        # gold one miner of shaft 1 delivers at level 1
-OUTPUT_GROWTH = 1.065    # per summoner level
-COST_GROWTH = 1.085      # per summoner level
+OUTPUT_GROWTH = 1.05     # per summoner level
+COST_GROWTH = 1.07       # per summoner level
 BASE_COST = 25.0         # shaft 1: price of level 1 -> 2
 
 
@@ -700,12 +707,12 @@ def level_exp(lv):
     return nice(60 * lv ** 2.1 + 40 * lv, 2)
 
 
-# Gold per second a player typically earns at a player level (from
-# tools/datagen/simulate.py); between the points the curve is
-# log-linear, past the last point it grows 2 % a level.
-EXPECTED_INCOME = [(1, 2), (5, 50), (10, 3000), (20, 2.5e5), (30, 4e6),
-                   (40, 5e7), (50, 4e8), (60, 1.5e9), (80, 4e10),
-                   (100, 5e11), (120, 5e12), (140, 5e13)]
+# Gold per second a player typically earns at a player level (the scripted
+# player's runs, rounded up); between the points the curve is log-linear,
+# past the last point it grows 2 % a level.
+EXPECTED_INCOME = [(1, 2), (5, 29), (10, 640), (20, 1.8e4), (30, 1.6e5),
+                   (40, 6.5e5), (50, 3.3e6), (60, 4.9e6), (80, 4.9e7),
+                   (100, 2.4e8), (120, 9.7e8), (140, 3.8e9)]
 AWARD_SECONDS = 40      # a level-up pays about this many seconds of income
 HERO_SECONDS = 2        # a hero level costs about this many (times quality)
 
@@ -720,8 +727,13 @@ def expected_income(lv):
     return v1 * 1.02 ** (lv - l1)   # no new shafts past the last one
 
 
+# The first levels of a run pay at least this much gold a level, so a new run (after a rebirth
+# too) gets going within minutes while its stages are still easy.
+AWARD_FLOOR = 5000
+
+
 def level_award(lv):
-    return nice(max(200.0, AWARD_SECONDS * expected_income(lv)), 2)
+    return nice(max(AWARD_FLOOR * lv, AWARD_SECONDS * expected_income(lv)), 2)
 
 
 def build_levels():

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "mine/upgrade_button.h"
 #include "tests/support/game_fixture.h"
 #include "tests/world/run/camera_rig.h"
 #include "ui/hud/pass_panel.h"
@@ -114,6 +115,26 @@ TEST_F(ScriptedPlayerTest, AnOfferBelowTheViewIsScrolledToAndTapped) {
     EXPECT_GE(below.clicks, 1) << "tapped once it was in view";
     EXPECT_EQ(below.clicks, Count(player, "tap:unlock-gold"))
         << "every tap reached it (the shaft never opens here)";
+    EXPECT_GE(Count(player, "drag:mine-view"), 1);
+    EXPECT_LT(rig_.yard->transform()->position().y, before - 10) << "the view went down the stack";
+    EXPECT_EQ(top.clicks, 0);
+}
+
+// Nothing in view to buy, a level the gold pays on a shaft far below: the player scrolls there.
+TEST_F(ScriptedPlayerTest, WithNothingInViewToBuyAnAffordableUpgradeBelowIsScrolledTo) {
+    ShaftStandIn top = MakeShaft(1, 2.6f, rig_.yard);
+    ShaftStandIn below = MakeShaft(2, -20, rig_.yard);
+    engine::Button* expensive = top.AddButton(PlayerPaths::kUpgradeOne);
+    engine::Button* affordable = below.AddButton(PlayerPaths::kUpgradeOne);
+    for (ShaftStandIn* shaft : {&top, &below}) {
+        engine::GameObject* holder = shaft->root->transform()->Find(PlayerPaths::kUpgrade)->gameObject();
+        holder->AddComponent<game::UpgradeButton>();
+    }
+    expensive->SetInteractable(false);
+    affordable->SetInteractable(true);
+    const float before = rig_.yard->transform()->position().y;
+    ScriptedPlayer player({});
+    Play(player, 40);
     EXPECT_GE(Count(player, "drag:mine-view"), 1);
     EXPECT_LT(rig_.yard->transform()->position().y, before - 10) << "the view went down the stack";
     EXPECT_EQ(top.clicks, 0);

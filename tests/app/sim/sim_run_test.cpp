@@ -188,6 +188,38 @@ TEST_F(SimRunTest, FromTheMidGameSaveThePlayerLevelsItsHeroesThenRebirthsSpinsAn
     EXPECT_NE(out_.str().find("sim: hero levels gained by "), std::string::npos) << out_.str();
 }
 
+// The tutorial opens the rebirth confirmation once the first gate is met; the player answers it by its own
+// rule: with the reward short of what it waits for it closes the confirmation and plays on, else it is
+// reborn. The mid save with the rebirth guide not played yet (its bit cleared) meets the gate at once.
+TEST_F(SimRunTest, TheTutorialsRebirthConfirmationIsClosedWhileNoRebirthIsWanted) {
+    auto save = nlohmann::json::parse(engine::ReadTextFile("tests/fixtures/saves/mid.kvs").value_or("null"));
+    ASSERT_TRUE(save["values"].contains("key_guides"));
+    save["values"]["key_guides"]["value"] = save["values"]["key_guides"]["value"].get<int>() & ~64;
+    const std::filesystem::path file = Folder() / "mid-reborn-guide.kvs";
+    std::ofstream(file) << save.dump(1);
+    struct Case {
+        int minReward;
+        int rebirths;
+        int closedTips;
+    };
+    for (const Case& c : {Case{1000000, 0, 1}, Case{60, 1, 0}}) {
+        SCOPED_TRACE(c.minReward);
+        SimOptions o = Sim(120);
+        o.boot.dataDir = Folder() / ("data-" + std::to_string(c.minReward));
+        o.boot.save = file;
+        o.player.rebornMinReward = c.minReward;
+        o.player.stallSeconds = 1e7;
+        o.player.rebornFalls = 0;
+        o.summary = o.boot.dataDir / "summary.json";
+        ASSERT_EQ(RunSim(o, out_, err_), 0) << err_.str();
+        const auto json = nlohmann::json::parse(engine::ReadTextFile(o.summary).value_or("null"));
+        EXPECT_TRUE(json["guide"]["bits"].contains("Reborn")) << json["guide"].dump();
+        EXPECT_EQ(json["final"]["rebirths"], c.rebirths);
+        EXPECT_EQ(json["actions"].value("tap:close-reborn-tips", 0) > 0, c.closedTips > 0)
+            << json["actions"].dump();
+    }
+}
+
 // The timeline: a line each game minute with every figure, a line for each event as it happened, and the
 // same events counted in the summary.
 TEST_F(SimRunTest, TheTimelineHasAMinuteLineEachMinuteAndALineForEachEvent) {

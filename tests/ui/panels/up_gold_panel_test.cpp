@@ -112,8 +112,8 @@ TEST_F(UpGoldPanelTest, AfterARebirthTheAwardDoublesAndTheVideoPaysSixTimesTheTa
     AtLevel(5);
     game::UpGoldPanel* panel = Show();
     EXPECT_DOUBLE_EQ(panel->gold, 2 * Award(5));
-    EXPECT_EQ(panel->gold1Text->text, "4000");
-    EXPECT_EQ(panel->gold2Text->text, "4000");
+    EXPECT_EQ(panel->gold1Text->text, "50.0 K");  // level 5 pays 25,000 a level
+    EXPECT_EQ(panel->gold2Text->text, "50000");
     const double before = player().GetGold2();
     NextVideo(AdShowOutcome::Completed);
     panel->adBtn->OnClick();
