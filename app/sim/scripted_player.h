@@ -238,6 +238,9 @@ private:
     bool InCastle(engine::GameObject* panel);
     bool OpenScreens();
     bool CloseScreen(engine::GameObject* panel, const std::string& kind);
+    // Whether the slot's picker was found to hold none of the waiting heroes since the heroes and slots
+    // last changed.
+    bool SlotIdle(const std::string& slot);
     void Hold(engine::GameObject* target, double seconds, const std::string& kind);
     // After a held level-up press is released: the levels it gained, into the progress.
     void SettleHold();
@@ -285,6 +288,13 @@ private:
     // visit of the collection acted.
     bool heroDotIdle_ = false;
     bool collectionActed_ = false;
+    // Slots (castle rows by name, "add_N" over the battlefield) whose picker held none of the waiting
+    // heroes (a slot of the other kind), kept while the placement mark stays `idleMark_`; the slot of the
+    // open picker; the mark at which a castle visit found no row for a waiting hero.
+    std::vector<std::string> idleSlots_;
+    std::vector<int> idleMark_;
+    std::string pickerSlot_;
+    std::vector<int> castleIdleMark_;
     // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
     double spendSince_ = -1;
     // The hero whose level-up button is held (0: none) and its level when the press began.
