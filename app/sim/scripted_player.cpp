@@ -301,6 +301,9 @@ bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
 bool ScriptedPlayer::Preview() {
     engine::GameObject* preview = ShownPanel<BossInfoPanel>();
     if (!preview) return false;
+    // A panel opened over it (the day's sign-in and what it gives) takes the taps: the rules for that
+    // panel play it first.
+    if (const auto* panel = preview->GetComponent<Vessmark::BaseUI>(); panel && Covered(panel)) return false;
     engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
     if (CastleBar() > 0.5f && Usable(challenge)) {
         Tap(challenge, "challenge-boss");

@@ -6,8 +6,8 @@
 //
 // Between actions it waits a seeded 0.3 to 1.5 s of game time, and only then looks at the scene. At a look,
 // the first rule that acts wins:
-//   preview  the boss preview open: its challenge button while the display's castle bar reads above 0.5,
-//            else its close button;
+//   preview  the boss preview open and no panel over it: its challenge button while the display's castle
+//            bar reads above 0.5, else its close button;
 //   revive   a shaft's revive button, top first (scrolled to first);
 //   swipe    at most every `swipeEvery` s, across the monster nearest the castle among those within 3 units
 //   of it
