@@ -250,8 +250,10 @@ void RunChecker::OnMessage(MsgType type, const MsgArgs& /*args*/) {
 
 void RunChecker::Owe(double now, const char* what) {
     owedAt_ = now;
+    owedFrame_ = engine::Runtime::Exists() ? engine::Runtime::Current().frameCount() : 0;
     owedWhat_ = what;
-    owedGold_ = PlayerData::Instance().GetGold2();
+    owedGold_ = GoldNow();
+    owedEarned_ = false;
 }
 
 void RunChecker::Break(std::string rule, std::string detail) {
@@ -284,6 +286,14 @@ void RunChecker::AfterFrame() {
               fmt::format("revive line {}, shaft count {}", revive, count));
     }
     const double now = engine::Runtime::Current().time();
+    // The mine earns again: a frame after the event in which the gold rose while a shaft ran (checked
+    // before this frame's own fall is owed).
+    const double gold = GoldNow();
+    if (owedAt_ >= 0 && !owedEarned_ && frameGoldKnown_ && gold > frameGold_ &&
+        engine::Runtime::Current().frameCount() > owedFrame_ && AnyShaftRuns())
+        owedEarned_ = true;
+    frameGold_ = gold;
+    frameGoldKnown_ = true;
     if (lastStateKnown_ && lastState_ == 0 && state == -1) {
         ++falls_;
         fallen_ = true;
@@ -330,13 +340,13 @@ void RunChecker::EverySecond(double now) {
         }
     }
     if (owedAt_ >= 0) {
-        const double gold = GoldNow();
-        if (AnyShaftRuns() && gold > owedGold_) {
+        if (owedEarned_) {
             owedAt_ = -1;
         } else if (now - owedAt_ > kRecoverWithin) {
             Break("a shaft running and the gold risen within 10 minutes of a fall, revive or rebirth",
-                  fmt::format("{} at {:.3f} s with gold {}; gold now {}, {} shaft running", owedWhat_,
-                              owedAt_, owedGold_, gold, AnyShaftRuns() ? "a" : "no"));
+                  fmt::format("{} at {:.3f} s with gold {}; gold now {}, no rise of it while a shaft ran, {} "
+                              "shaft running",
+                              owedWhat_, owedAt_, owedGold_, GoldNow(), AnyShaftRuns() ? "a" : "no"));
         }
     }
     // Something play moves on changes.

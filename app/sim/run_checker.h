@@ -15,7 +15,10 @@
 //     pending);
 //   - within 60 s of a revive or a rebirth the waves run and shaft 1 runs or shows a button the player can
 //     use;
-//   - within 10 minutes of a fall, a revive or a rebirth a shaft runs and the gold rose above what it was;
+//   - within 10 minutes of a fall, a revive or a rebirth the mine earns again: in a later frame the gold
+//     rises while a shaft runs (income as the timeline counts it, a rise within a frame: a player who
+//     spends all the mine earns still earns; the event's own frame, whose resets move the balance, does
+//     not count);
 //   - while the castle stands, the gold, the player or castle level, the stage or the highest shaft
 //     changes within every 15 minutes;
 //   - no popup (a shown panel on layer 4 or above, the guide, the story and the toast holder aside) stays
@@ -134,7 +137,7 @@ private:
     Breach Make(std::string rule, std::string detail) const;
     void EverySecond(double now);
     void CheckSave();
-    // A fall, a revive or a rebirth: the run owes a running shaft and more gold within 10 minutes.
+    // A fall, a revive or a rebirth: the run owes a running shaft and income within 10 minutes.
     void Owe(double now, const char* what);
 
     uint32_t seed_;
@@ -160,10 +163,15 @@ private:
     // A revive or a rebirth waiting for the waves and shaft 1.
     double restartAt_ = -1;
     const char* restartWhat_ = "";
-    // A fall, revive or rebirth waiting for a running shaft and more gold.
+    // A fall, revive or rebirth waiting for a frame after it with a shaft running and the gold rising.
     double owedAt_ = -1;
+    uint64_t owedFrame_ = 0;
     const char* owedWhat_ = "";
     double owedGold_ = 0;
+    bool owedEarned_ = false;
+    // The balance after the last frame, for the rises within frames.
+    double frameGold_ = 0;
+    bool frameGoldKnown_ = false;
     // The last change of what play moves on.
     double changedAt_ = 0;
     bool changeKnown_ = false;

@@ -302,6 +302,9 @@ bool ScriptedPlayer::DragTowards(engine::GameObject* target) {
 bool ScriptedPlayer::Preview() {
     engine::GameObject* preview = ShownPanel<BossInfoPanel>();
     if (!preview) return false;
+    // A panel opened over it (the day's sign-in and what it gives) takes the taps: the rules for that
+    // panel play it first.
+    if (const auto* panel = preview->GetComponent<Vessmark::BaseUI>(); panel && Covered(panel)) return false;
     engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
     if (CastleBar() > 0.5f && Usable(challenge)) {
         Tap(challenge, "challenge-boss");
@@ -861,6 +864,18 @@ bool Placed(int heroId) {
     return PlayerData::Instance().IsHeroUse(heroId);
 }
 
+// What decides where a hero can go: the castle level (the open slots), the slots' heroes and the living
+// heroes on none.
+std::vector<int> PlacementMark() {
+    const PlayerData& pd = PlayerData::Instance();
+    std::vector<int> mark = pd.LoadHeroUseList();
+    mark.push_back(pd.GetBattlefieldLevel());
+    for (const HeroData* h : HeroDataManager::Instance().GetHeroUnlockList()) {
+        if (!h->IsDead() && !pd.IsHeroUse(h->hero_id)) mark.push_back(h->hero_id);
+    }
+    return mark;
+}
+
 // The price on the detail's level-up button, as the growth row gives it.
 double LevelPrice(int heroId) {
     const HeroData* h =
@@ -913,6 +928,15 @@ bool HeroDue(double margin) {
 
 }  // namespace
 
+bool ScriptedPlayer::SlotIdle(const std::string& slot) {
+    std::vector<int> mark = PlacementMark();
+    if (mark != idleMark_) {
+        idleMark_ = std::move(mark);
+        idleSlots_.clear();
+    }
+    return std::find(idleSlots_.begin(), idleSlots_.end(), slot) != idleSlots_.end();
+}
+
 bool ScriptedPlayer::CloseScreen(engine::GameObject* panel, const std::string& kind) {
     engine::GameObject* close = Under(panel, PlayerPaths::kClose);
     if (!Usable(close)) return false;
@@ -959,11 +983,14 @@ bool ScriptedPlayer::OpenScreens() {
                 engine::GameObject* add = b ? Under(b->gameObject(), "add") : nullptr;
                 if (!add || !add->activeInHierarchy() || !Usable(b->gameObject()) || !InView(b->gameObject()))
                     continue;
+                const std::string slot = "add_" + std::to_string(&handle - overlay->addBtns().data());
+                if (SlotIdle(slot)) continue;
                 // Taps that opened no picker (the slot lies under another widget) are not repeated for a
                 // while: the castle panel's rows place the hero as well.
                 if (slotTaps_ >= 3 && Now() < slotTapsPause_) continue;
                 if (slotTaps_ >= 3) slotTaps_ = 0;
                 if (++slotTaps_ >= 3) slotTapsPause_ = Now() + 120;
+                pickerSlot_ = slot;
                 Tap(b->gameObject(), "slot-add");
                 return true;
             }
@@ -990,7 +1017,8 @@ bool ScriptedPlayer::OpenScreens() {
     const BattlefieldCfg* next = GameDataHelp::Instance().GetBattlefieldModelConfig(pd.GetBattlefieldLevel());
     const bool castleDue = castleDot && castleDot->activeInHierarchy() && next &&
                            pd.GetDiamond() - next->gold >= options_.diamondReserve;
-    if ((castleDue || !previewSeen_ || HeroToPlace()) && Usable(castleBtn)) {
+    const bool place = HeroToPlace() && PlacementMark() != castleIdleMark_;
+    if ((castleDue || !previewSeen_ || place) && Usable(castleBtn)) {
         Tap(castleBtn, "castle-panel");
         return true;
     }
@@ -1071,11 +1099,15 @@ bool ScriptedPlayer::InPicker(engine::GameObject* panel) {
             engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
             engine::GameObject* btn = Under(row, "btn");
             if (row->activeInHierarchy() && Usable(btn) && InView(btn)) {
+                pickerSlot_.clear();
                 Tap(btn, "hero-place");
                 return true;
             }
         }
     }
+    // None of the waiting heroes fits this slot: it is not asked again until the heroes or slots change.
+    if (!pickerSlot_.empty() && !SlotIdle(pickerSlot_)) idleSlots_.push_back(pickerSlot_);
+    pickerSlot_.clear();
     screensNext_ = Now() + options_.screensPause;
     return CloseScreen(panel, "picker");
 }
@@ -1091,9 +1123,10 @@ bool ScriptedPlayer::InCastle(engine::GameObject* panel) {
     if (HeroToPlace()) {
         if (engine::GameObject* rows = Under(panel, PlayerPaths::kCastleRows)) {
             for (int i = 0; i < rows->transform()->childCount(); ++i) {
-                engine::GameObject* choose =
-                    Under(rows->transform()->GetChild(i)->gameObject(), PlayerPaths::kRowChoose);
-                if (Usable(choose) && InView(choose)) {
+                engine::GameObject* row = rows->transform()->GetChild(i)->gameObject();
+                engine::GameObject* choose = Under(row, PlayerPaths::kRowChoose);
+                if (Usable(choose) && InView(choose) && !SlotIdle(row->name())) {
+                    pickerSlot_ = row->name();
                     Tap(choose, "castle-choose");
                     // A picker with no row for this slot closes and the screens rest.
                     return true;
@@ -1107,6 +1140,10 @@ bool ScriptedPlayer::InCastle(engine::GameObject* panel) {
         Tap(picture, "castle-preview");
         return true;
     }
+    // A hero still waits and no row takes it: the castle is not opened for it until something changes
+    // (an open castle panel does not follow a revive that empties the slots; the slots over the
+    // battlefield do).
+    if (HeroToPlace()) castleIdleMark_ = PlacementMark();
     screensNext_ = Now() + options_.screensPause;
     return CloseScreen(panel, "castle");
 }

@@ -6,8 +6,8 @@
 //
 // Between actions it waits a seeded 0.3 to 1.5 s of game time, and only then looks at the scene. At a look,
 // the first rule that acts wins:
-//   preview  the boss preview open: its challenge button while the display's castle bar reads above 0.5,
-//            else its close button;
+//   preview  the boss preview open and no panel over it: its challenge button while the display's castle
+//            bar reads above 0.5, else its close button;
 //   revive   a shaft's revive button, top first (scrolled to first);
 //   swipe    at most every `swipeEvery` s, across the monster nearest the castle among those within 3 units
 //   of it
@@ -240,6 +240,9 @@ private:
     bool InCastle(engine::GameObject* panel);
     bool OpenScreens();
     bool CloseScreen(engine::GameObject* panel, const std::string& kind);
+    // Whether the slot's picker was found to hold none of the waiting heroes since the heroes and slots
+    // last changed.
+    bool SlotIdle(const std::string& slot);
     void Hold(engine::GameObject* target, double seconds, const std::string& kind);
     // After a held level-up press is released: the levels it gained, into the progress.
     void SettleHold();
@@ -287,6 +290,13 @@ private:
     // visit of the collection acted.
     bool heroDotIdle_ = false;
     bool collectionActed_ = false;
+    // Slots (castle rows by name, "add_N" over the battlefield) whose picker held none of the waiting
+    // heroes (a slot of the other kind), kept while the placement mark stays `idleMark_`; the slot of the
+    // open picker; the mark at which a castle visit found no row for a waiting hero.
+    std::vector<std::string> idleSlots_;
+    std::vector<int> idleMark_;
+    std::string pickerSlot_;
+    std::vector<int> castleIdleMark_;
     // Since when a wanted rebirth waits for the gold to be spent on placed heroes (-1: not waiting).
     double spendSince_ = -1;
     // Slot taps since a hero picker last opened, and until when they rest after three in vain.

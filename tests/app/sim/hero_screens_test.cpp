@@ -4,6 +4,7 @@
 // and a slot's "add" button over the battlefield. Every widget path of the player's rules resolves.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "app/sim/scripted_player.h"
@@ -245,6 +246,52 @@ TEST_F(HeroScreensTest, AnOpenSlotsAddButtonOpensThePickerForThatSlot) {
     EXPECT_EQ(picker->pos_id, 3);
     EXPECT_EQ(picker->hero_type, game::GameDataHelp::Instance().GetPosType(4));
     Tap(picker, PlayerPaths::kClose);
+    ExpectNoErrors();
+}
+
+// A slot whose picker holds none of the waiting heroes (an archer slot, a warrior waiting) is asked once
+// while nothing changes; once a hero that fits lives again, the player places it. Seed 23's player kept
+// the castle panel open for a quarter of an hour, opening and closing that picker 25 times a minute.
+TEST_F(HeroScreensTest, ThePlayerAsksASlotThatFitsNoWaitingHeroOnceUntilTheHeroesChange) {
+    BootMid();
+    // Slots 0 to 2 are open (warrior, archer, warrior); the archers 2 and 4 stay dead, warrior 5 waits.
+    Tap(ui()->FindUI("HUDPanel"), PlayerPaths::kCastleButton);
+    auto* castle = ui()->FindUI<game::CastlePanel>();
+    ASSERT_NE(castle, nullptr);
+    Tap(castle, std::string(PlayerPaths::kCastleRows) + "/slot_1/use/unloadBtn");
+    Step(2);
+    ASSERT_EQ(pd().LoadHeroUseList()[1], 0);
+    for (int archer : {2, 4})
+        Hero(archer).reviveTime = INT_MAX;
+    game::HeroDataManager::Instance().UnLockHero(5);
+    ASSERT_EQ(game::GameDataHelp::Instance().GetHeroConfig(5)->type, game::HeroType::Warrior);
+    ASSERT_EQ(game::GameDataHelp::Instance().GetPosType(2), game::HeroType::Archer);
+    // Nothing else moves the slots: no diamonds for castle levels, no new monsters, the old ones sent home.
+    pd().AddDiamond(-pd().GetDiamond());
+    game::CreatureManager::Instance()->Pause();
+    game::CreatureManager::Instance()->MonsterWin();
+    game::sim::ScriptedPlayer player({});
+    const auto asks = [&] {
+        const auto& a = player.actions();
+        const auto count = [&](const char* kind) { return a.count(kind) ? a.at(kind) : 0; };
+        return count("tap:castle-choose") + count("tap:slot-add");
+    };
+    const auto play = [&](double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 30); ++frame) {
+            player.BeforeFrame();
+            Step(1);
+        }
+    };
+    play(60);
+    // The castle row and the slot's button over the battlefield, each once at most.
+    EXPECT_GE(asks(), 1);
+    EXPECT_LE(asks(), 2);
+    EXPECT_EQ(player.actions().count("tap:hero-place"), 0u);
+    EXPECT_FALSE(ui()->HasShow("HeroChoosePanel"));
+    EXPECT_FALSE(ui()->HasShow("CastlePanel")) << "nothing keeps the castle panel open";
+    Hero(2).reviveTime = 0;  // the screens rest 20 s after each visit and the player has errands
+    play(60);
+    EXPECT_EQ(pd().LoadHeroUseList()[1], 2);
     ExpectNoErrors();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/messaging/msg_center.h"
 #include "foundation/utility/singleton.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -221,6 +222,74 @@ TEST_F(FallTest, ASaveLeftFallenIsNoFallOfThisRun) {
         Frame(checker);
     EXPECT_FALSE(checker.breach());
     EXPECT_EQ(checker.falls(), 0);
+}
+
+// After a revive the mine must earn again within 10 minutes: the gold rising within a frame while a shaft
+// runs, as the timeline counts income. Seed 23's player spent each rise at once, so the balance stayed
+// below the one at the revive while the mine paid; a balance that never rises, or rises only in the
+// revive's own frame (a rebirth sets its 1000 gold there), is a run that earns nothing.
+class RecoverTest : public testing_support::WorldTest {
+protected:
+    static constexpr double kDt = 0.5;
+    RecoverTest() {
+        for (auto& level : tables.levels)
+            level.minerOutput = 0;  // only the test moves the gold
+        Save(1, 1000);
+        Boot();
+        Start();
+    }
+    // A half-second frame, then the checker's look.
+    void Frame(RunChecker& checker) {
+        MineTest::Frame(1, kDt);
+        checker.AfterFrame();
+    }
+};
+
+TEST_F(RecoverTest, AReviveOwesIncomeWithinTenMinutesNotAHigherBalance) {
+    struct Case {
+        const char* name;
+        double inReviveFrame;  // gold added in the revive's own frame
+        std::function<void(game::PlayerData&, int second)> everySecond;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"every rise spent at once, the balance sinking", 0,
+         [](game::PlayerData& p, int s) { p.AddGold(s % 2 == 0 ? 50 : -80); }, false},
+        {"one rise nine minutes on", 0, [](game::PlayerData& p, int s) { p.AddGold(s == 540 ? 1 : 0); },
+         false},
+        {"a balance that never moves", 0, [](game::PlayerData&, int) {}, true},
+        {"only spending", 0, [](game::PlayerData& p, int) { p.AddGold(-10); }, true},
+        {"a rise in the revive's frame only", 1000, [](game::PlayerData&, int) {}, true},
+        {"a rise ten and a half minutes on", 0,
+         [](game::PlayerData& p, int s) { p.AddGold(s == 630 ? 1 : 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGold(30000);
+        RunChecker checker(23);
+        checker.Arm();
+        runtime().Post([&] {
+            Send(game::MsgType::Revive, {game::MsgArg(true)});
+            player().AddGold(c.inReviveFrame);
+        });
+        Frame(checker);
+        ASSERT_EQ(Running(), std::vector<int>{1}) << "the video revive starts shaft 1 in its frame";
+        const double revived = runtime().time();
+        for (int second = 1; second <= 660 && !checker.breach(); ++second) {
+            c.everySecond(player(), second);
+            for (int f = 0; f < 2 && !checker.breach(); ++f)
+                Frame(checker);
+        }
+        if (!c.breaks) {
+            EXPECT_FALSE(checker.breach()) << checker.breach()->ToString();
+            continue;
+        }
+        ASSERT_TRUE(checker.breach());
+        EXPECT_EQ(checker.breach()->rule,
+                  "a shaft running and the gold risen within 10 minutes of a fall, revive or rebirth");
+        EXPECT_NEAR(checker.breach()->gameTime - revived, 600, 1.01);
+        EXPECT_NE(checker.breach()->detail.find("revive at"), std::string::npos) << checker.breach()->detail;
+    }
 }
 
 // The rules of numbers, each broken alone from a state that keeps them all.

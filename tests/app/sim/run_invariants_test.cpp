@@ -189,4 +189,16 @@ TEST_F(RunInvariantsTest, TheLateGameRebirthGoesOnToARunningShaft) {
     }
 }
 
+// Seed 450: the day's sign-in opened over the boss preview, and the player kept tapping the covered
+// preview's challenge button, which the received-items popup on top took, for two minutes.
+TEST_F(RunInvariantsTest, APanelOverTheBossPreviewIsPlayedFirst) {
+    SimOptions o;
+    o.boot = Options();
+    o.boot.seed = 450;
+    o.seconds = 240;
+    o.reportEvery = 3600;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSim(o, out, err), 0) << err.str();
+}
+
 }  // namespace
