@@ -422,14 +422,17 @@ void RunChecker::CheckSave() {
     if (saveFile_.empty() || breach_ || !engine::Runtime::Exists()) return;
     auto* writer = engine::Runtime::Current().FindService<engine::SaveWriter>();
     if (!writer) return;
-    std::string error;
-    // Peek waits for the write on its way, so the count after it covers what is on disk.
-    std::optional<engine::KvFile> read = engine::KvFile::Peek(saveFile_, &error);
+    // The write on its way lands first, so the count after it covers what is on disk.
+    writer->Flush();
     // Between two writes the file must still hold the last one: a change in between is caught at the next
     // look, not only when a later write would have hidden it.
     if (writer->FinishedWrites() == 0) return;  // nothing written yet
     const std::optional<std::string> written = writer->LastWritten(saveFile_);
     if (!written) return;  // the writes were of other files
+    // Bytes already read, compared and round-tripped need no second parse.
+    if (!verified_.empty() && verified_ == *written && engine::ReadTextFile(saveFile_) == verified_) return;
+    std::string error;
+    std::optional<engine::KvFile> read = engine::KvFile::Peek(saveFile_, &error);
     const std::string name = saveFile_.filename().string();
     if (!read) {
         Break("the save file parses", fmt::format("{} cannot be read: {}", name, error));
@@ -448,7 +451,9 @@ void RunChecker::CheckSave() {
     }
     if (read->Serialize() != bytes) {
         Break("the save file round-trips", fmt::format("{} read and written again gives other bytes", name));
+        return;
     }
+    verified_ = bytes;
 }
 
 }  // namespace game::sim

@@ -182,6 +182,8 @@ private:
     std::string topPopupName_;
     double topSince_ = 0;
     double guideSince_ = -1;
+    // The save's bytes that last passed every rule of the file.
+    std::string verified_;
 };
 
 }  // namespace game::sim
