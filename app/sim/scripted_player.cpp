@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/sim/run_timeline.h"
 #include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
@@ -306,7 +307,8 @@ bool ScriptedPlayer::Preview() {
     // panel play it first.
     if (const auto* panel = preview->GetComponent<Vessmark::BaseUI>(); panel && Covered(panel)) return false;
     engine::GameObject* challenge = Under(preview, PlayerPaths::kChallenge);
-    if (CastleBar() > 0.5f && Usable(challenge)) {
+    if (CastleBar() > 0.5f && !BossBarred() && Usable(challenge)) {
+        challengeAttack_ = PlacedHeroAttack();
         Tap(challenge, "challenge-boss");
         return true;
     }
@@ -316,8 +318,16 @@ bool ScriptedPlayer::Preview() {
     return true;
 }
 
+bool ScriptedPlayer::BossBarred() {
+    if (lostBossLevel_ == 0) return false;
+    if (PlayerData::Instance().GetChallengeBossLevel() != lostBossLevel_ ||
+        static_cast<double>(PlacedHeroAttack()) >= kBossRetryAttack * static_cast<double>(lostBossAttack_))
+        lostBossLevel_ = 0;
+    return lostBossLevel_ != 0;
+}
+
 bool ScriptedPlayer::Boss() {
-    if (CastleBar() <= 0.5f) return false;
+    if (CastleBar() <= 0.5f || BossBarred()) return false;
     // Not through a dialog's dim cover: the open panel is played first.
     engine::GameObject* cover = Vessmark::UIManager::Instance()->mask();
     if (cover && cover->activeInHierarchy()) return false;
@@ -691,7 +701,20 @@ bool ScriptedPlayer::RebornWanted() {
 
 void ScriptedPlayer::WatchFalls() {
     const int state = PlayerData::Instance().GetPlayerState();
-    if (state == -1 && lastState_ != -1) falls_.push_back(Now());
+    if (state == -1 && lastState_ != -1) {
+        falls_.push_back(Now());
+        // A boss still standing when the castle fell beat it: that boss waits for stronger heroes.
+        if (CreatureManager* creatures = CreatureManager::Instance()) {
+            for (const auto& handle : creatures->creatures) {
+                const Creature* c = handle.get();
+                if (c && !c->IsDead() && dynamic_cast<const game::Boss*>(c)) {
+                    lostBossLevel_ = PlayerData::Instance().GetChallengeBossLevel();
+                    lostBossAttack_ = challengeAttack_;
+                    break;
+                }
+            }
+        }
+    }
     lastState_ = state;
 }
 
@@ -904,26 +927,35 @@ bool PlacedLevelDue(double margin) {
     return false;
 }
 
-// Something the collection offers that the player takes: an unlock, a star, or a level of a placed hero
-// it can pay more than `margin` times over (a person reads it off the cards and their prices).
-bool HeroDue(double margin) {
+// What the collection offers that the player takes, one entry a hero (id x 4 + 1 unlock, 2 star, 3 level):
+// an unlock, a star, or a level of a placed hero it can pay more than `margin` times over (a person reads
+// it off the cards and their prices).
+std::vector<int> DueHeroes(double margin) {
+    std::vector<int> due;
     PlayerData& pd = PlayerData::Instance();
     for (const HeroData& h : HeroDataManager::Instance().LoadHeroList()) {
         const HeroConfig* hc = GameDataHelp::Instance().GetHeroConfig(h.hero_id);
         if (!hc) continue;
         if (!h.is_unlock) {
-            if (h.unlock_debris >= hc->itemNum) return true;
+            if (h.unlock_debris >= hc->itemNum) due.push_back(h.hero_id * 4 + 1);
             continue;
         }
         if (h.star < 1 || h.star > 5 || h.star > static_cast<int>(hc->starConfig.size())) continue;
         const StarConfig* star = hc->starConfig[static_cast<size_t>(h.star - 1)];
-        if (h.star < 5 && h.star_debris >= star->itemNum && pd.GetDiamond() >= star->diamod) return true;
+        if (h.star < 5 && h.star_debris >= star->itemNum && pd.GetDiamond() >= star->diamod) {
+            due.push_back(h.hero_id * 4 + 2);
+            continue;
+        }
         const double price = LevelPrice(h.hero_id);
         if (Placed(h.hero_id) && price > 0 && h.hero_level < star->levelLimit &&
             pd.GetGold2() > margin * price)
-            return true;
+            due.push_back(h.hero_id * 4 + 3);
     }
-    return false;
+    return due;
+}
+
+bool StarDue(int heroId, const std::vector<int>& due) {
+    return std::find(due.begin(), due.end(), heroId * 4 + 2) != due.end();
 }
 
 }  // namespace
@@ -1004,7 +1036,10 @@ bool ScriptedPlayer::OpenScreens() {
     // again until it goes out; otherwise it would keep the castle waiting.
     const bool dot = heroDot && heroDot->activeInHierarchy();
     if (!dot) heroDotIdle_ = false;
-    if (((dot && !heroDotIdle_) || HeroDue(options_.goldMargin)) && Usable(heroBtn)) {
+    // Nor is a due hero the collection was found to offer nothing for (its button would starve the castle's).
+    const std::vector<int> due = DueHeroes(options_.goldMargin);
+    const bool heroDue = !due.empty() && due != heroDueIdle_;
+    if (((dot && !heroDotIdle_) || heroDue) && Usable(heroBtn)) {
         detailSeen_.clear();
         collectionActed_ = false;
         Tap(heroBtn, "hero-panel");
@@ -1028,6 +1063,7 @@ bool ScriptedPlayer::OpenScreens() {
 bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
     auto* heroes = panel->GetComponent<HeroPanel>();
     if (!heroes) return CloseScreen(panel, "hero-panel");
+    const std::vector<int> due = DueHeroes(options_.goldMargin);
     engine::ScrollRect* scroll = heroes->scroll.get();
     for (const auto& handle : heroes->item_list) {
         HeroItem* card = handle.get();
@@ -1038,7 +1074,11 @@ bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
         const bool levelDue =
             Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy() &&
             std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
-        if (!unlockDue && !levelDue) continue;
+        // A star it can pay is taken on any hero it owns, as the card's red dot offers it.
+        const bool starDue =
+            StarDue(card->Hero_id(), due) &&
+            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
+        if (!unlockDue && !levelDue && !starDue) continue;
         engine::GameObject* target = unlockDue ? unlock : info;
         // A card on another page: drag the pages towards it.
         const engine::Rect view =
@@ -1065,7 +1105,10 @@ bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
         return true;
     }
     screensNext_ = Now() + options_.screensPause;
-    if (!collectionActed_) heroDotIdle_ = true;
+    if (!collectionActed_) {
+        heroDotIdle_ = true;
+        heroDueIdle_ = due;
+    }
     return CloseScreen(panel, "hero-panel");
 }
 

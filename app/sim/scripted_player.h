@@ -7,13 +7,13 @@
 // Between actions it waits a seeded 0.3 to 1.5 s of game time, and only then looks at the scene. At a look,
 // the first rule that acts wins:
 //   preview  the boss preview open and no panel over it: its challenge button while the display's castle
-//            bar reads above 0.5, else its close button;
+//            bar reads above 0.5 and the boss is not barred (BossBarred), else its close button;
 //   revive   a shaft's revive button, top first (scrolled to first);
 //   swipe    at most every `swipeEvery` s, across the monster nearest the castle among those within 3 units
 //   of it
 //            along the field, at its place on the screen;
-//   boss     the stage overlay's boss button, shown, while the castle bar reads above 0.5 (it opens the
-//            preview, which the next look answers);
+//   boss     the stage overlay's boss button, shown, while the castle bar reads above 0.5 and the boss
+//            is not barred (it opens the preview, which the next look answers);
 //   next     the next shaft's offer: the mine view is dragged until the offer is inside the mine-yard
 //            camera's view; the gold unlock when interactable, else the video unlock, taken for a share
 //            `videoRate` of the offers (drawn once an offer);
@@ -224,6 +224,10 @@ private:
     bool Upgrade();
     bool Progress();
     bool RebornWanted();
+    // A boss level that beat the castle is not challenged again until the heroes on the castle hit
+    // `kBossRetryAttack` times as hard as when it was challenged (or the level changes, as a rebirth does).
+    static constexpr double kBossRetryAttack = 1.5;
+    bool BossBarred();
     // Each frame: a fall seen (the player state turned -1) is remembered with its time.
     void WatchFalls();
     // The castle's falls within the last `seconds` of this run.
@@ -290,6 +294,13 @@ private:
     // visit of the collection acted.
     bool heroDotIdle_ = false;
     bool collectionActed_ = false;
+    // The due heroes (unlock, star, level) at the last visit of the collection that found nothing to do:
+    // they alone do not open it again.
+    std::vector<int> heroDueIdle_;
+    // The boss level that beat the castle (0: none) and the heroes' attack when it was challenged.
+    int lostBossLevel_ = 0;
+    int64_t lostBossAttack_ = 0;
+    int64_t challengeAttack_ = 0;
     // Slots (castle rows by name, "add_N" over the battlefield) whose picker held none of the waiting
     // heroes (a slot of the other kind), kept while the placement mark stays `idleMark_`; the slot of the
     // open picker; the mark at which a castle visit found no row for a waiting hero.

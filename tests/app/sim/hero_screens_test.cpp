@@ -299,6 +299,32 @@ TEST_F(HeroScreensTest, ThePlayerAsksASlotThatFitsNoWaitingHeroOnceUntilTheHeroe
 
 namespace {
 
+// A star due on a hero on no slot: the player takes it, and the castle gets its turn. Seed 14's player
+// opened the collection every 20 s for an hour for such a star (it took stars of placed heroes only),
+// and the castle button, which comes after it, never: the castle stayed at level 1 and held back shaft 3.
+TEST_F(HeroScreensTest, AStarDueOnAHeroOnNoSlotIsTakenAndTheCastleStillGetsItsTurn) {
+    BootMid();
+    ASSERT_FALSE(pd().IsHeroUse(4));
+    game::HeroData& hero = Hero(4);
+    ASSERT_TRUE(hero.is_unlock);
+    const game::HeroConfig* hc = game::GameDataHelp::Instance().GetHeroConfig(4);
+    const int star = hero.star;
+    hero.star_debris = hc->starConfig[static_cast<size_t>(star - 1)]->itemNum;
+    pd().AddDiamond(1000 - pd().GetDiamond());
+    game::MsgCenter::Instance().SendMsg(game::MsgType::DiamondChange);
+    const int castle = pd().GetBattlefieldLevel();
+    game::sim::ScriptedPlayer player({});
+    for (int frame = 0; frame < 180 * 30; ++frame) {
+        player.BeforeFrame();
+        Step(1);
+    }
+    EXPECT_EQ(Hero(4).star, star + 1);
+    EXPECT_GT(pd().GetBattlefieldLevel(), castle);
+    const auto& a = player.actions();
+    EXPECT_LE(a.count("tap:hero-panel") ? a.at("tap:hero-panel") : 0, 3);
+    ExpectNoErrors();
+}
+
 TEST_F(HeroScreensTest, EveryWidgetPathOfThePlayersHeroScreenRulesResolves) {
     BootMid();
     struct Case {

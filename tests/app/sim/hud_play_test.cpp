@@ -3,11 +3,13 @@
 // event system's hit test, as a person plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/sim/game_boot.h"
 #include "app/sim/scripted_player.h"
+#include "data/roster/hero_data_manager.h"
 #include "data/save/player_data.h"
 #include "data/tables/game_data_help.h"
 #include "engine/core/runtime.h"
@@ -227,6 +229,48 @@ TEST_F(HudPlayTest, TheScriptedPlayerChallengesOnlyWhileTheCastleBarReadsAboveAH
         EXPECT_EQ(player.actions().size(), 1u) << "nothing else while the preview is open";
         EXPECT_EQ(game::CreatureManager::Instance()->BossCount(), c.bosses);
     }
+}
+
+// A boss that beat the castle is left alone until the heroes on the castle hit half as hard again: seed
+// 15's player challenged the fourteenth boss again at every revive, and each free revive took a castle
+// level set and a shaft (198 falls in ten hours).
+TEST_F(HudPlayTest, TheScriptedPlayerLeavesABossThatBeatTheCastleUntilItsHeroesHitHarder) {
+    BootSave("mid");
+    game::PlayerData& pd = game::PlayerData::Instance();
+    pd.SetChallengeBossLevel(100);  // far beyond the save's heroes
+    game::sim::ScriptedPlayer player({});
+    const auto count = [&](const char* kind) {
+        const auto& a = player.actions();
+        return a.count(kind) ? a.at(kind) : 0;
+    };
+    int buttonFrames = 0;
+    bool fell = false;
+    const auto play = [&](double seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 30)); ++frame) {
+            player.BeforeFrame();
+            Step(1);
+            fell = fell || pd.GetPlayerState() == -1;
+            const game::PassPanel* overlay = stage();
+            if (overlay && overlay->bossBtn && Shows(overlay->bossBtn->gameObject()) &&
+                pd.GetPlayerState() == 0)
+                ++buttonFrames;
+        }
+    };
+    for (int frame = 0; frame < 30 * 300 && !fell; ++frame)
+        play(1.0 / 30);
+    ASSERT_TRUE(fell) << "the boss beat the castle";
+    ASSERT_EQ(count("tap:challenge-boss"), 1);
+    buttonFrames = 0;
+    play(300);
+    EXPECT_EQ(pd.GetPlayerState(), 0) << "revived";
+    EXPECT_GT(buttonFrames, 30 * 60) << "the boss button showed for minutes after the revive";
+    EXPECT_EQ(count("tap:challenge-boss"), 1);
+    EXPECT_EQ(pd.GetChallengeBossLevel(), 100);
+    // Stronger heroes try it again.
+    for (game::HeroData& h : game::HeroDataManager::Instance().LoadHeroList())
+        h.hero_level = std::max(h.hero_level, 60);
+    play(180);
+    EXPECT_EQ(count("tap:challenge-boss"), 2);
 }
 
 TEST_F(HudPlayTest, ALockedPlayerGetsTheWheelAndRebirthToasts) {
