@@ -626,11 +626,11 @@ WALK = 6.4  # the walk length of one cycle, as the income texts assume
 
 SHAFT_UNLOCK_LV = [1, 2, 6, 10, 15, 20, 26, 32, 38, 45,
                    52, 60, 68, 76, 85, 94, 104, 115, 127, 140]
-SHAFT_UNLOCK_CASTLE = [1, 1, 2, 3, 5, 6, 8, 9, 11, 12,
-                       14, 15, 17, 18, 20, 21, 23, 25, 27, 29]
+SHAFT_UNLOCK_CASTLE = [1, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                       10, 11, 12, 13, 14, 15, 17, 19, 21, 23]
 
 # Income grows about as fast as the stages get harder (tuned on the scripted player's runs).
-SHAFT_RATIO = 2.0        # level-1 output of a shaft over the one above it
+SHAFT_RATIO = 1.8        # level-1 output of a shaft over the one above it
 BASE_OUTPUT = 4.0        # gold one miner of shaft 1 delivers at level 1
 OUTPUT_GROWTH = 1.05     # per summoner level
 COST_GROWTH = 1.07       # per summoner level
