@@ -25,6 +25,7 @@
 #include "engine/core/scene.h"
 #include "foundation/messaging/task_type.h"
 #include "tests/support/mine_fixture.h"
+#include "world/battle/battlefield.h"
 #include "world/battle/creature_manager.h"
 #include "world/battle/magic_property.h"
 #include "world/run/game_world.h"
@@ -42,6 +43,7 @@ public:
 
     WorldTest() {
         game::MagicProperty::ResetForTests();
+        game::Battlefield::ResetForTests();
         tables.shafts.clear();
         for (int i = 1; i <= kShafts; ++i) {
             MineTables::Shaft s;
@@ -56,7 +58,10 @@ public:
         }
         tables.more = BattleTables();
     }
-    ~WorldTest() override { game::MagicProperty::ResetForTests(); }
+    ~WorldTest() override {
+        game::MagicProperty::ResetForTests();
+        game::Battlefield::ResetForTests();
+    }
 
     static nlohmann::json CastleRow(int lv, int hp) {
         return TableFiles::G("BattlefieldCfg", {{"id", lv},

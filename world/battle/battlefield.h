@@ -59,6 +59,11 @@ public:
     static inline float Turbo = 0;
     static inline float DoudleGold = 0;
     static inline bool StopMonsterCreate = false;
+    // A buff still on when its world goes sets none of them back; a process plays one world, tests many.
+    static void ResetForTests() {
+        Turbo = DoudleGold = 0;
+        StopMonsterCreate = false;
+    }
 
     void Init() override;
     void Play();

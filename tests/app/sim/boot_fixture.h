@@ -1,5 +1,6 @@
 // Tests of the headless run's pieces boot the game themselves, so no runtime exists before: every plain
-// singleton and the framework logger start anew, and each test has a folder of its own.
+// singleton, the framework logger and the castle's and rebirth bonuses' process-wide figures start anew,
+// and each test has a folder of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "tests/support/engine_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "world/battle/battlefield.h"
+#include "world/battle/magic_property.h"
 
 namespace testing_support {
 
@@ -79,6 +82,10 @@ private:
     static void Reset() {
         game::SingletonRegistry::ResetAllForTests();
         Vessmark::Log::ResetForTests();
+        // The castle's and the rebirth bonuses' process-wide figures: a turbo on at one test's end would
+        // speed the next test's mine.
+        game::Battlefield::ResetForTests();
+        game::MagicProperty::ResetForTests();
     }
 };
 
