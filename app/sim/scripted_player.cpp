@@ -1071,13 +1071,12 @@ bool ScriptedPlayer::InCollection(engine::GameObject* panel) {
         engine::GameObject* unlock = card->unlock_mask.get();
         engine::GameObject* info = card->info_btn.get();
         const bool unlockDue = unlock && unlock->activeInHierarchy();
+        const bool seen =
+            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) != detailSeen_.end();
         const bool levelDue =
-            Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy() &&
-            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
+            !seen && Placed(card->Hero_id()) && card->redDot.get() && card->redDot->activeInHierarchy();
         // A star it can pay is taken on any hero it owns, as the card's red dot offers it.
-        const bool starDue =
-            StarDue(card->Hero_id(), due) &&
-            std::find(detailSeen_.begin(), detailSeen_.end(), card->Hero_id()) == detailSeen_.end();
+        const bool starDue = !seen && StarDue(card->Hero_id(), due);
         if (!unlockDue && !levelDue && !starDue) continue;
         engine::GameObject* target = unlockDue ? unlock : info;
         // A card on another page: drag the pages towards it.

@@ -245,8 +245,9 @@ TEST_F(HudPlayTest, TheScriptedPlayerLeavesABossThatBeatTheCastleUntilItsHeroesH
     };
     int buttonFrames = 0;
     bool fell = false;
-    const auto play = [&](double seconds) {
-        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 30)); ++frame) {
+    const auto play = [&](double seconds, bool untilFall = false) {
+        for (int frame = 0; frame < static_cast<int>(std::lround(seconds * 30)) && !(untilFall && fell);
+             ++frame) {
             player.BeforeFrame();
             Step(1);
             fell = fell || pd.GetPlayerState() == -1;
@@ -256,8 +257,7 @@ TEST_F(HudPlayTest, TheScriptedPlayerLeavesABossThatBeatTheCastleUntilItsHeroesH
                 ++buttonFrames;
         }
     };
-    for (int frame = 0; frame < 30 * 300 && !fell; ++frame)
-        play(1.0 / 30);
+    play(300, true);
     ASSERT_TRUE(fell) << "the boss beat the castle";
     ASSERT_EQ(count("tap:challenge-boss"), 1);
     buttonFrames = 0;
